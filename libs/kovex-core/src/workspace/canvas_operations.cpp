@@ -54,6 +54,50 @@ CanvasPoint fallback_spot(CanvasLayout const& layout, CanvasRect visible)
     return { fallback_gap + right, visible.y + spot_margin };
 }
 
+struct FittedView {
+    float zoom;
+    float pan_x;
+    float pan_y;
+};
+
+struct WindowsBox {
+    float left { std::numeric_limits<float>::infinity() };
+    float top { std::numeric_limits<float>::infinity() };
+    float right { -std::numeric_limits<float>::infinity() };
+    float bottom { -std::numeric_limits<float>::infinity() };
+};
+
+FittedView fitted_view(WindowsBox const& box, CanvasArea area, CanvasInsets const& insets)
+{
+    auto const free_width = std::max(area.width - insets.left - insets.right, 1.0F);
+    auto const free_height = std::max(area.height - insets.top - insets.bottom, 1.0F);
+    auto const zoom = std::clamp(std::min((free_width - fit_margin) / std::max(box.right - box.left, 1.0F),
+                                     (free_height - fit_margin) / std::max(box.bottom - box.top, 1.0F)),
+        min_canvas_zoom, max_fitted_canvas_zoom);
+    // One axis: centred in the free strip, or from its start margin when it does not fit there
+    // (by more than rounding).
+    auto const pan = [&](float low, float high, float inset, float free) {
+        auto const span = (high - low) * zoom;
+        if (span > free - fit_margin + 0.5F)
+            return low - (inset + fit_margin / 2) / zoom;
+        return (low + high) / 2 - (inset + free / 2) / zoom;
+    };
+    return { zoom, pan(box.left, box.right, insets.left, free_width),
+        pan(box.top, box.bottom, insets.top, free_height) };
+}
+
+// Whether a window drawn at the view reaches into the area's bottom-right block.
+bool reaches_corner(
+    std::vector<CanvasWindow> const& windows, FittedView const& view, CanvasArea area, CanvasArea corner)
+{
+    if (!(corner.width > 0) || !(corner.height > 0))
+        return false;
+    return std::any_of(windows.begin(), windows.end(), [&](CanvasWindow const& window) {
+        return (window.x + window.w - view.pan_x) * view.zoom > area.width - corner.width
+            && (window.y + window.h - view.pan_y) * view.zoom > area.height - corner.height;
+    });
+}
+
 } // namespace
 
 std::uint64_t take_canvas_window_id(CanvasLayout& layout)
@@ -155,31 +199,26 @@ void fit_canvas_view(CanvasLayout& layout, CanvasArea area, CanvasInsets insets)
 {
     if (layout.windows.empty())
         return;
-    auto left = std::numeric_limits<float>::infinity();
-    auto top = left;
-    auto right = -left;
-    auto bottom = -left;
+    WindowsBox box;
     for (auto const& window : layout.windows) {
-        left = std::min(left, window.x);
-        top = std::min(top, window.y);
-        right = std::max(right, window.x + window.w);
-        bottom = std::max(bottom, window.y + window.h);
+        box.left = std::min(box.left, window.x);
+        box.top = std::min(box.top, window.y);
+        box.right = std::max(box.right, window.x + window.w);
+        box.bottom = std::max(box.bottom, window.y + window.h);
     }
-    auto const free_width = std::max(area.width - insets.left - insets.right, 1.0F);
-    auto const free_height = std::max(area.height - insets.top - insets.bottom, 1.0F);
-    auto const zoom = std::min((free_width - fit_margin) / std::max(right - left, 1.0F),
-        (free_height - fit_margin) / std::max(bottom - top, 1.0F));
-    layout.zoom = std::clamp(zoom, min_canvas_zoom, max_fitted_canvas_zoom);
-    // One axis: centred in the free strip, or from its start margin when it does not fit there
-    // (by more than rounding).
-    auto const pan = [&](float low, float high, float inset, float free) {
-        auto const span = (high - low) * layout.zoom;
-        if (span > free - fit_margin + 0.5F)
-            return low - (inset + fit_margin / 2) / layout.zoom;
-        return (low + high) / 2 - (inset + free / 2) / layout.zoom;
-    };
-    layout.pan_x = pan(left, right, insets.left, free_width);
-    layout.pan_y = pan(top, bottom, insets.top, free_height);
+    auto view = fitted_view(box, area, insets);
+    if (reaches_corner(layout.windows, view, area, insets.bottom_right)) {
+        auto above = insets;
+        above.bottom = std::max(above.bottom, insets.bottom_right.height);
+        auto beside = insets;
+        beside.right = std::max(beside.right, insets.bottom_right.width);
+        auto const over = fitted_view(box, area, above);
+        auto const left_of = fitted_view(box, area, beside);
+        view = over.zoom >= left_of.zoom ? over : left_of;
+    }
+    layout.zoom = view.zoom;
+    layout.pan_x = view.pan_x;
+    layout.pan_y = view.pan_y;
 }
 
 bool canvas_set_symbol(CanvasLayout& layout, std::uint64_t id, std::string_view text)

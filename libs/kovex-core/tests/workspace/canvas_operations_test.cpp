@@ -230,6 +230,35 @@ TEST(CanvasFit, KeepsTheWindowsInsideTheAreaTheInsetsLeave)
     }
 }
 
+TEST(CanvasFit, KeepsTheWindowsOutOfTheBottomRightBlockAboveItOrLeftOfItWhicheverIsLarger)
+{
+    struct Case {
+        char const* what;
+        float width; // of the one window, at (0, 0)
+        float height;
+        bool above; // the windows keep above the block, else left of it
+    };
+    CanvasArea const area { 1280, 720 };
+    CanvasInsets insets { 52, 44, 0, 0 };
+    insets.bottom_right = { 180, 120 };
+    for (auto const& [what, width, height, above] : std::array<Case, 3> { {
+             { "wide: above the block", 2400, 900, true },
+             { "tall: left of the block", 2000, 1200, false },
+             { "small: centred, clear of the block", 300, 200, true },
+         } }) {
+        CanvasLayout layout;
+        layout.windows = { window(1, PanelKind::News, 0, 0, width, height) };
+        fit_canvas_view(layout, area, insets);
+        auto const right = (width - layout.pan_x) * layout.zoom;
+        auto const bottom = (height - layout.pan_y) * layout.zoom;
+        EXPECT_TRUE(right <= area.width - 180 + 0.01F || bottom <= area.height - 120 + 0.01F) << what;
+        if (above)
+            EXPECT_LE(bottom, area.height - 120 + 0.01F) << what;
+        else
+            EXPECT_LE(right, area.width - 180 + 0.01F) << what;
+    }
+}
+
 TEST(CanvasSymbols, StoreTheTrimmedTextOnlyWhenItChanges)
 {
     CanvasLayout layout;

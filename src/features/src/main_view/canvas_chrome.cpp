@@ -42,6 +42,9 @@ core::CanvasInsets canvas_fit_insets(MainView const& view)
     auto const& toolbar = view.chrome_bounds->zoom_toolbar;
     if (viewport && toolbar)
         insets.top = std::max(0.0F, toolbar->bottom() - viewport->origin.y);
+    if (auto const& minimap = view.chrome_bounds->minimap; viewport && minimap)
+        insets.bottom_right = { std::max(0.0F, viewport->right() - minimap->left()),
+            std::max(0.0F, viewport->bottom() - minimap->top()) };
     return insets;
 }
 

@@ -20,12 +20,15 @@ struct CanvasArea {
     float height { 0 };
 };
 
-// The strips along the area's edges that tools drawn over the canvas keep for themselves.
+// The strips along the area's edges that tools drawn over the canvas keep for themselves, and
+// the block in its bottom-right corner that one more tool keeps (its width and height measured
+// from the area's right and bottom edges).
 struct CanvasInsets {
     float left { 0 };
     float top { 0 };
     float right { 0 };
     float bottom { 0 };
+    CanvasArea bottom_right {};
 };
 
 // The next window id (1 when the counter stands at 0); the counter moves past it.
@@ -57,7 +60,9 @@ void reset_canvas_tab(CanvasLayout& layout, float font_scale, std::optional<Canv
 
 // Zooms (at most 1.0) and pans so that the live windows fill the area less its insets with a
 // 24-unit margin at zoom 1, centred there; windows too wide or tall for it at the least zoom
-// start at its left or top margin. Nothing changes without live windows.
+// start at its left or top margin. When a window would then lie in the bottom-right block, the
+// windows keep above it or left of it, whichever leaves them larger. Nothing changes without
+// live windows.
 void fit_canvas_view(CanvasLayout& layout, CanvasArea area, CanvasInsets insets = {});
 
 // Stores the trimmed text as the window's symbol; false when it is empty or already stored.

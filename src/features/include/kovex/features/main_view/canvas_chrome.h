@@ -93,7 +93,7 @@ std::size_t raise_canvas_window(core::CanvasLayout& layout, std::size_t index);
 // The rail stands at the right edge when the appearance's dock side is "right".
 bool canvas_rail_on_right(MainView const& view);
 // What a fit of the viewport leaves to the tools: the rail's width on its side and, once laid
-// out, the strip down to the zoom toolbar's lower edge.
+// out, the strip down to the zoom toolbar's lower edge and the minimap's corner.
 core::CanvasInsets canvas_fit_insets(MainView const& view);
 // Writes canvas.json now (telling cloud sync of the edit); nothing without the files.
 void save_canvas_now(MainView const& view);
