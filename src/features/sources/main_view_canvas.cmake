@@ -21,6 +21,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 set(KOVEX_MAIN_VIEW_CANVAS_TESTS
     tests/main_view/canvas_geometry_test.cpp
     tests/main_view/canvas_navigation_test.cpp
+    tests/main_view/canvas_reach_test.cpp
     tests/main_view/canvas_snap_test.cpp
     tests/main_view/canvas_web_pages_test.cpp
     tests/main_view/canvas_workspace_test.cpp

@@ -40,19 +40,21 @@ HandleSpec const& spec_of(std::uint8_t handle)
     return handles[std::min<std::size_t>(handle, handles.size() - 1)];
 }
 
+// A handle's place is measured from the window's outer edge: an absolute child is placed
+// inside the border, so each offset steps back over it.
 void place_handle(gui::Div& handle, Place place)
 {
-    auto const zero = gui::px(0);
-    auto const inset = gui::px(corner_side);
+    auto const zero = gui::px(-canvas_window_border);
+    auto const inset = gui::px(corner_side - canvas_window_border);
     switch (place) {
     case Place::Top: handle.top(zero).left(inset).right(inset).h(gui::px(edge_thickness)); break;
     case Place::Bottom: handle.bottom(zero).left(inset).right(inset).h(gui::px(edge_thickness)); break;
     case Place::Left: handle.left(zero).top(inset).bottom(inset).w(gui::px(edge_thickness)); break;
     case Place::Right: handle.right(zero).top(inset).bottom(inset).w(gui::px(edge_thickness)); break;
-    case Place::TopLeft: handle.top(zero).left(zero).size(inset); break;
-    case Place::TopRight: handle.top(zero).right(zero).size(inset); break;
-    case Place::BottomLeft: handle.bottom(zero).left(zero).size(inset); break;
-    case Place::BottomRight: handle.bottom(zero).right(zero).size(inset); break;
+    case Place::TopLeft: handle.top(zero).left(zero).size(gui::px(corner_side)); break;
+    case Place::TopRight: handle.top(zero).right(zero).size(gui::px(corner_side)); break;
+    case Place::BottomLeft: handle.bottom(zero).left(zero).size(gui::px(corner_side)); break;
+    case Place::BottomRight: handle.bottom(zero).right(zero).size(gui::px(corner_side)); break;
     }
 }
 

@@ -98,7 +98,7 @@ gui::AnyElement render_canvas_window(MainView& view, std::size_t index, CanvasCh
         .h(gui::px(rect.size.height))
         .overflow_hidden()
         .rounded(gui::px(6 * zoom))
-        .border(gui::px(1))
+        .border(gui::px(canvas_window_border))
         .border_color(theme_color(canvas_window_border_role(view, canvas_window.id), app))
         .bg(theme_color(&ThemePalette::surface, app))
         .occlude()

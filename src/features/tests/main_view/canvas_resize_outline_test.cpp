@@ -21,8 +21,8 @@ using core::CanvasRect;
 using core::PanelKind;
 using namespace testing;
 
-// The live windows drawn as the canvas would, at the zoom, each with its title bar and its
-// eight handles after it.
+// The live windows drawn as the canvas would, at the zoom, each with its border, its title bar
+// and its eight handles after it.
 ChromeBuild windows_with_handles(CanvasChromeActions actions)
 {
     return [actions = std::move(actions)](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
@@ -38,6 +38,7 @@ ChromeBuild windows_with_handles(CanvasChromeActions actions)
                 .top(gui::px((w.y - view.canvas.pan_y) * zoom))
                 .w(gui::px(w.w * zoom))
                 .h(gui::px(w.h * zoom))
+                .border(gui::px(canvas_window_border))
                 .child(gui::div().with_rem_size(14 * zoom).child(title_bar_of(view, i, actions, window, cx)));
             for (std::uint8_t handle = 0; handle < canvas_resize_handle_count; ++handle)
                 frame.child(render_canvas_resize_handle(i, { w.x, w.y, w.w, w.h }, handle, actions, cx));
@@ -51,7 +52,7 @@ TEST(CanvasResizeHandles, EightHandlesInFixedPixelsAtEveryZoom)
 {
     struct Case {
         std::uint8_t handle;
-        // Relative to the window's top-left corner, px.
+        // Relative to the window's outer top-left corner, px: the border belongs to the handles.
         gui::Bounds expected;
         CanvasResizeEdges edges;
         gui::CursorStyle cursor;

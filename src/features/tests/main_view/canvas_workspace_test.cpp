@@ -409,41 +409,6 @@ TEST(CanvasWorkspace, ABurstOfZoomStepsIsWrittenOnceWithinHalfASecond)
     EXPECT_FLOAT_EQ(stored_canvas(w).zoom, 1.0f);
 }
 
-TEST(CanvasWorkspace, FitToViewLeavesEveryWindowClearOfTheRailAndTheZoomToolbar)
-{
-    // A row of windows about twice the viewport wide: the fit zooms near 56 %.
-    std::vector<core::CanvasWindow> windows;
-    for (std::uint64_t i = 0; i < 4; ++i)
-        windows.push_back(testing::canvas_window(i + 1, PanelKind::News, static_cast<float>(i) * 560, 0, 540, 400));
-    for (bool const rail_on_right : { false, true }) {
-        testing::WorkspaceOptions options = opened_on_canvas(windows, { .zoom = 1, .pan_x = 300, .pan_y = 0 });
-        options.size = { 1280, 720 };
-        Workspace w(std::move(options));
-        w.sign_in();
-        if (rail_on_right)
-            storage::set_dock_side(storage::DockSide::Right, w.files->prefs_store());
-        w.redraw();
-        w.test().click(w.window(), gui::ElementId("canvas-fit"));
-        w.redraw();
-        EXPECT_LT(w.view().canvas.zoom, 0.6f) << rail_on_right;
-        auto const rail = w.bounds("canvas-rail");
-        auto const toolbar = w.bounds("canvas-zoom-toolbar");
-        auto const viewport = w.bounds("canvas-viewport");
-        ASSERT_TRUE(rail && toolbar && viewport);
-        for (std::size_t i = 0; i < windows.size(); ++i) {
-            auto const box = w.bounds("canvas-win-" + std::to_string(i));
-            ASSERT_TRUE(box) << i;
-            EXPECT_GE(box->top(), toolbar->bottom()) << "window " << i << " under the toolbar";
-            if (rail_on_right)
-                EXPECT_LE(box->right(), rail->left()) << "window " << i << " under the rail";
-            else
-                EXPECT_GE(box->left(), rail->right()) << "window " << i << " under the rail";
-            EXPECT_LE(box->right(), viewport->right()) << i;
-            EXPECT_LE(box->bottom(), viewport->bottom()) << i;
-        }
-    }
-}
-
 TEST(CanvasWorkspace, TheCloseButtonRemovesItsWindowWithItsFocusAndViewAndTheRestKeepTheirOrder)
 {
     Workspace w(opened_on_canvas({ testing::canvas_window(1, PanelKind::News, 100, 0, 340, 320),

@@ -1,6 +1,8 @@
 // The eight invisible resize handles along a canvas window's edges and in its corners, the
 // press that raises the window and starts a resize, and the shape a live-TV window keeps while
-// it is resized. The handles are fixed logical pixels: they do not scale with the zoom.
+// it is resized. The handles are fixed logical pixels: they do not scale with the zoom, and they
+// are measured from the window's outer edge, so that its border line, where the pointer looks
+// for the edge, belongs to them.
 #pragma once
 
 #include <kovex/core/workspace/canvas_layout.h>
@@ -19,6 +21,8 @@
 namespace kovex::features {
 
 inline constexpr std::uint8_t canvas_resize_handle_count = 8;
+// The border of a canvas window, px; it does not scale with the zoom.
+inline constexpr float canvas_window_border = 1;
 
 // 0 top, 1 bottom, 2 left, 3 right, 4 top-left, 5 top-right, 6 bottom-left, 7 bottom-right.
 CanvasResizeEdges canvas_resize_edges(std::uint8_t handle);
