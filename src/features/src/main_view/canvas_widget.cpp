@@ -276,10 +276,16 @@ void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App&
 }
 
 // The data tables (positions, order history, time and sales) size their columns in pixels of
-// their own; the other views follow the window's rem size.
+// their own and the native chart paints its axes, labels and tags in pixels of its own; the
+// other views follow the window's rem size.
 void canvas_widget_set_zoom(CanvasWidget const& widget, float zoom, gui::App& app)
 {
-    if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
+    if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
+        chart->update(
+            app, [zoom](native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx) {
+                native_chart::set_native_chart_zoom(view, zoom, cx);
+            });
+    else if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
         positions->update(app, [zoom](positions::PositionsView& view, gui::Context<positions::PositionsView>& cx) {
             positions::set_positions_zoom(view, zoom, cx);
         });

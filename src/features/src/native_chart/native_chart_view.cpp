@@ -10,6 +10,8 @@
 #include <kovex/core/option_symbol.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace kovex::features::native_chart {
@@ -164,6 +166,19 @@ bool route_native_chart_response(
     renew_market_data(view, cx);
     cx.notify();
     return true;
+}
+
+void set_native_chart_zoom(NativeChartView& view, float zoom, gui::Context<NativeChartView>& cx)
+{
+    if (!std::isfinite(zoom) || !(zoom > 0))
+        zoom = 1;
+    for (auto const& cell : view.cells)
+        cell.update(cx.app(),
+            [zoom](NativeChartView& c, gui::Context<NativeChartView>& ccx) { set_native_chart_zoom(c, zoom, ccx); });
+    if (std::abs(view.canvas->zoom - zoom) <= std::numeric_limits<float>::epsilon())
+        return;
+    view.canvas->zoom = zoom;
+    cx.notify();
 }
 
 void set_native_chart_view_symbol(NativeChartView& view, std::string symbol, gui::Context<NativeChartView>& cx)

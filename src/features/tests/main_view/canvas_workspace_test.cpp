@@ -10,6 +10,7 @@
 #include <kovex/features/main_view/canvas_reconcile.h>
 #include <kovex/features/main_view/canvas_view_actions.h>
 #include <kovex/features/main_view/panel_labels.h>
+#include <kovex/features/native_chart/native_chart_view.h>
 #include <kovex/features/order_history/order_history_view.h>
 #include <kovex/features/positions/positions_view.h>
 #include <kovex/features/time_and_sales/time_sales_view.h>
@@ -433,17 +434,22 @@ TEST(CanvasWorkspace, TheCloseButtonRemovesItsWindowWithItsFocusAndViewAndTheRes
     EXPECT_EQ(stored_canvas(w).windows.size(), 2u);
 }
 
-TEST(CanvasWorkspace, TheTableWindowsSizeTheirColumnsByTheCanvasZoom)
+TEST(CanvasWorkspace, TheChartAndTheTableWindowsTakeTheCanvasZoom)
 {
-    for (auto const kind : { PanelKind::Positions, PanelKind::OrderHistory, PanelKind::TimeSales }) {
+    for (auto const kind : { PanelKind::Chart, PanelKind::Positions, PanelKind::OrderHistory, PanelKind::TimeSales }) {
         SCOPED_TRACE(std::string(core::panel_kind_name(kind)));
-        Workspace w(opened_on_canvas({ testing::canvas_window(1, kind, 0, 0, 600, 300) }, { 0.5f }));
+        Workspace w(opened_on_canvas({ testing::canvas_window(1, kind, 0, 0, 800, 550) }, { 0.5f }));
         w.sign_in();
         auto width_scale = [&] {
             auto const& widget = w.view().canvas_widgets.at(1);
             auto scale_of = [&](auto const* view) {
                 return view ? view->read(w.app()).table_state.read(w.app()).width_scale : -1.0f;
             };
+            // The chart draws its axes, labels and tags at its zoom.
+            if (kind == PanelKind::Chart) {
+                auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget);
+                return chart ? chart->read(w.app()).canvas->zoom : -1.0f;
+            }
             if (kind == PanelKind::Positions)
                 return scale_of(std::get_if<gui::Entity<positions::PositionsView>>(&widget));
             if (kind == PanelKind::OrderHistory)

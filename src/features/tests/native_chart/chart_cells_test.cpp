@@ -1,7 +1,7 @@
 // A native chart widget of several charts: the cells its layout makes and their intervals, the
 // saved records a dropped cell comes back with, the layout menu, linking, the focused cell and
-// the crosshair the cells share, the answers and quotes that reach each cell, and the gap a
-// jump of the live feed leaves.
+// the crosshair the cells share, the zoom every cell takes, the answers and quotes that reach
+// each cell, and the gap a jump of the live feed leaves.
 #include "chart_widget_fixture.h"
 
 #include <kovex/kit/theme/theme_palette.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <optional>
 
 namespace kovex::features::native_chart {
@@ -111,6 +112,42 @@ TEST(NativeChartCells, AnActiveChartIsRedrawnEverySecond)
         w.t.advance_clock(std::chrono::milliseconds(1000));
         EXPECT_GE(redraws, 1) << "second " << second;
     }
+}
+
+TEST(NativeChartCells, TheZoomReachesEveryCellAndANewOneAndOnlyAChangeRedraws)
+{
+    Widget w;
+    w.open();
+    w.pick_layout("2v");
+    int redraws = 0;
+    auto const counting = w.t.app().observe(w.view, [&](gui::Entity<NativeChartView>, gui::App&) { ++redraws; });
+    auto zoom_to = [&](float zoom) {
+        redraws = 0;
+        w.view.update(w.t.app(),
+            [zoom](NativeChartView& v, gui::Context<NativeChartView>& cx) { set_native_chart_zoom(v, zoom, cx); });
+    };
+    struct Case {
+        float given;
+        float stored;
+        bool redrawn;
+    };
+    for (auto const& c : std::array<Case, 6> { {
+             { 0.5f, 0.5f, true },
+             { 0.5f, 0.5f, false },
+             { 0.0f, 1.0f, true },
+             { 0.25f, 0.25f, true },
+             { -2.0f, 1.0f, true },
+             { std::numeric_limits<float>::quiet_NaN(), 1.0f, false },
+         } }) {
+        zoom_to(c.given);
+        EXPECT_EQ(w.primary().canvas->zoom, c.stored) << c.given;
+        EXPECT_EQ(w.cell(1).canvas->zoom, c.stored) << c.given;
+        EXPECT_EQ(redraws > 0, c.redrawn) << c.given;
+    }
+    zoom_to(0.75f);
+    w.pick_layout("4");
+    for (std::size_t n = 1; n <= 3; ++n)
+        EXPECT_EQ(w.cell(n).canvas->zoom, 0.75f) << "cell " << n;
 }
 
 // The boxes of one colour a frame painted.

@@ -143,7 +143,7 @@ void canvas_widget_enter_canvas_mode(CanvasWidget const& widget, gui::App& app);
 // show their cursor only while they hold it).
 void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App& app);
 // Gives the view the canvas zoom it is drawn at; only views that lay out by pixels take it (the
-// column widths of the positions, order history and time and sales tables).
+// column widths of the positions, order history and time and sales tables, the native chart).
 void canvas_widget_set_zoom(CanvasWidget const& widget, float zoom, gui::App& app);
 // The view's own focus target under a lock, when it has one.
 std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app);

@@ -156,6 +156,9 @@ void renew_market_data(NativeChartView& view, gui::Context<NativeChartView>& cx)
 // An answer of the chart proxy; whether it was this chart's or one of its cells'.
 bool route_native_chart_response(
     NativeChartView& view, net::event::ChartHttpResponse const& answer, gui::Context<NativeChartView>& cx);
+// The zoom the chart is laid out at (the canvas zoom; 1 in a pop-out), passed on to every cell:
+// one that is not a finite number above 0 counts as 1, and only a change redraws.
+void set_native_chart_zoom(NativeChartView& view, float zoom, gui::Context<NativeChartView>& cx);
 // A linked widget's primary chart passes the symbol to every cell.
 void set_native_chart_view_symbol(NativeChartView& view, std::string symbol, gui::Context<NativeChartView>& cx);
 // One line of what the chart holds: the status text, else the symbol, interval, bar count and
