@@ -15,7 +15,7 @@ namespace kovex::e2e {
 
 using namespace std::chrono_literals;
 
-std::string TerminalDesktop::start(std::string_view test_name)
+std::string TerminalDesktop::start(std::string_view test_name, DesktopScreen screen)
 {
     m_name = std::string(test_name);
     m_artefacts = std::filesystem::current_path() / "test-artefacts";
@@ -29,7 +29,7 @@ std::string TerminalDesktop::start(std::string_view test_name)
     if (!xdotool)
         return "xdotool is not installed (./scripts/setup installs it)";
     m_xdotool = *xdotool;
-    auto error = m_display.start(*xvfb, m_artefacts);
+    auto error = m_display.start(*xvfb, m_artefacts, screen.size);
     if (!error.empty())
         return error;
 
@@ -50,6 +50,8 @@ std::string TerminalDesktop::start(std::string_view test_name)
         { "XDG_RUNTIME_DIR", (root / "runtime").string() },
         { "KOVEX_LOG", "debug" },
     };
+    if (screen.scale != 1)
+        m_environment["QT_SCALE_FACTOR"] = std::to_string(screen.scale);
     return {};
 }
 

@@ -25,11 +25,17 @@ struct WindowGeometry {
     int height { 0 };
 };
 
+// The screen a test's terminal runs on: its size in device pixels and the scale Qt draws at.
+struct DesktopScreen {
+    kovex::testing::ScreenSize size {};
+    int scale { 1 };
+};
+
 class TerminalDesktop {
 public:
     // Starts the X server; an empty text, or why it could not. Without Xvfb installed the
     // tests are skipped: xvfb_missing().
-    std::string start(std::string_view test_name);
+    std::string start(std::string_view test_name, DesktopScreen screen = {});
     bool xvfb_missing() const { return m_xvfb_missing; }
 
     // The terminal's environment: this screen, fresh per-user folders (XDG_RUNTIME_DIR 0700,
@@ -71,11 +77,14 @@ protected:
     void SetUp() override
     {
         auto const* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto const error = desktop.start(std::string(test->test_suite_name()) + "." + test->name());
+        auto const error = desktop.start(std::string(test->test_suite_name()) + "." + test->name(), screen());
         if (desktop.xvfb_missing())
             GTEST_SKIP() << error;
         ASSERT_EQ(error, "");
     }
+
+    // The screen of the fixture's tests.
+    virtual DesktopScreen screen() const { return {}; }
 
     TerminalDesktop desktop;
 };

@@ -51,7 +51,7 @@ VirtualDisplay::~VirtualDisplay()
     stop();
 }
 
-std::string VirtualDisplay::start(std::string const& xvfb, std::filesystem::path const& log_folder)
+std::string VirtualDisplay::start(std::string const& xvfb, std::filesystem::path const& log_folder, ScreenSize screen)
 {
     // Test processes started together take turns: two servers racing for one number can leave
     // the winner without its socket.
@@ -76,7 +76,7 @@ std::string VirtualDisplay::start(std::string const& xvfb, std::filesystem::path
             || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") || socket_in_use(number))
             continue;
         ++attempts;
-        error = start_on(xvfb, number, log_folder / ("xvfb-" + std::to_string(number) + ".log"));
+        error = start_on(xvfb, number, log_folder / ("xvfb-" + std::to_string(number) + ".log"), screen);
         if (error.empty())
             return error;
         stop();
@@ -84,7 +84,8 @@ std::string VirtualDisplay::start(std::string const& xvfb, std::filesystem::path
     return error;
 }
 
-std::string VirtualDisplay::start_on(std::string const& xvfb, int number, std::filesystem::path const& log)
+std::string VirtualDisplay::start_on(
+    std::string const& xvfb, int number, std::filesystem::path const& log, ScreenSize screen)
 {
     m_display = ":" + std::to_string(number);
     // Xvfb writes the display number to -displayfd once it accepts connections. Without
@@ -95,7 +96,8 @@ std::string VirtualDisplay::start_on(std::string const& xvfb, int number, std::f
     if (::pipe(ready) != 0)
         return "pipe failed";
     auto const ready_fd = std::to_string(ready[1]);
-    std::vector<std::string> args { xvfb, m_display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
+    auto const geometry = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
+    std::vector<std::string> args { xvfb, m_display, "-screen", "0", geometry, "-nolisten", "tcp", "-noreset",
         "-displayfd", ready_fd };
     std::vector<char*> argv;
     for (auto& arg : args)
