@@ -142,19 +142,12 @@ Task run_order_command(Context context, command::PlaceAdvancedOrder command)
     if (!answer)
         co_return;
     auto const reply = core::parse_advanced_order_reply(*kind, *answer);
-    auto const result = core::advanced_result_text(reply);
-    core::AdvancedOrderOutcome report;
-    report.order_id = reply.list_id;
-    report.list_id = reply.list_id;
-    report.text = result.text;
-    report.accepted = result.accepted;
-    report.went_in = result.went_in;
-    for (auto const& [role, order] : reply.orders)
-        report.orders.push_back({ role, {}, order.reject_reason ? order.reject_reason : order.text, order.status });
+    auto report = core::advanced_order_outcome(reply, command.order);
     std::optional<std::string> error;
-    if (!result.accepted)
-        error = result.text.value_or("The linked order was not accepted.");
-    context->send(event::OrderPlaced { command.request_id, result.accepted, reply.list_id, error, std::move(report) });
+    if (!report.accepted)
+        error = report.text.value_or("The linked order was not accepted.");
+    bool const accepted = report.accepted;
+    context->send(event::OrderPlaced { command.request_id, accepted, reply.list_id, error, std::move(report) });
 }
 
 Task run_order_command(Context context, command::ReplaceOrder command)

@@ -109,6 +109,25 @@ TEST_F(SignedIn, ALinkedGroupWithoutAnAccountGoesForTheSelectedOne)
     EXPECT_EQ(bodies[0]["payload"]["accountId"], m_account);
 }
 
+// A member the broker rejects comes back with its sentence (not its code) and the symbol it was
+// sent for.
+TEST_F(SignedIn, APartlyPlacedGroupsRejectedMemberCarriesTheBrokersTextAndItsSymbol)
+{
+    m_sandbox.post("/__sandbox/reject-member", Json { { "role", "SIBLING" }, { "text", "Stop price too far" } });
+    auto placed = answer<event::OrderPlaced>(command::PlaceAdvancedOrder { selling_oco({}), next_request_id() });
+    ASSERT_TRUE(placed);
+    EXPECT_FALSE(placed->ok);
+    EXPECT_TRUE(placed->report.went_in);
+    EXPECT_EQ(placed->error, "Order 2 placed, but order 1 was rejected: Stop price too far");
+    ASSERT_EQ(placed->report.orders.size(), 2u);
+    auto const& rejected = placed->report.orders[0];
+    EXPECT_EQ(rejected.status, core::OrderStatus::Rejected);
+    EXPECT_EQ(rejected.detail, "Stop price too far");
+    EXPECT_EQ(rejected.symbol, "KVXA");
+    EXPECT_EQ(placed->report.orders[1].symbol, "KVXA");
+    EXPECT_EQ(placed->report.list_id, placed->order_id);
+}
+
 TEST_F(SignedIn, EveryOrderCarriesAClientOrderIdAndTheServerTakesOneOrderPerId)
 {
     auto first = answer<event::OrderPlaced>(command::PlaceOrder { market_buy("KVXA"), next_request_id() });

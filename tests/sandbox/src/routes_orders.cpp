@@ -261,8 +261,17 @@ void Sandbox::add_order_routes()
         }
         Json answer { { "success", true }, { "listId", list_id }, { "text", type + " accepted" } };
         for (std::size_t i = 0; i < orders.size(); ++i) {
-            auto const& placed = m_book.place(std::move(orders[i]), held[i]);
-            Json result { { "clOrdId", placed.cl_ord_id }, { "status", placed.status } };
+            Json result;
+            if (auto rejected = m_state.rejected_members.find(members[i].role);
+                rejected != m_state.rejected_members.end()) {
+                // Not booked: the broker's code and its sentence, as a real rejection reads.
+                result = Json { { "clOrdId", orders[i].cl_ord_id }, { "status", "REJECTED" },
+                    { "ordRejReason", "BROKER_OPTION" }, { "text", rejected->second } };
+                m_state.rejected_members.erase(rejected);
+            } else {
+                auto const& placed = m_book.place(std::move(orders[i]), held[i]);
+                result = Json { { "clOrdId", placed.cl_ord_id }, { "status", placed.status } };
+            }
             if (members[i].index < 0)
                 answer[members[i].key] = result;
             else

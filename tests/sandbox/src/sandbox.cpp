@@ -355,6 +355,18 @@ void Sandbox::add_control_routes()
         m_state.broken_updates[path] = State::BrokenAnswer { shape, body.value("count", 1) };
         return json_response(Json::object());
     });
+    // {"role": "STOP_LOSS", "text": "..."}: the next advanced order's first member of that role is
+    // rejected with that text, the others are placed.
+    m_control.add("POST", "/__sandbox/reject-member", [this](Request& request) {
+        Response error;
+        auto const body = object_body(request, error);
+        if (!body)
+            return error;
+        if (!body->contains("role") || !(*body)["role"].is_string())
+            return bad_request("a rejected member needs a role");
+        m_state.rejected_members[(*body)["role"].get<std::string>()] = body->value("text", std::string("Rejected"));
+        return json_response(Json::object());
+    });
     m_control.add("POST", "/__sandbox/delay", [this](Request& request) {
         Response error;
         auto const body = object_body(request, error);

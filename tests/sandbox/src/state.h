@@ -85,6 +85,9 @@ struct State {
     std::vector<Chat> chats;
 
     std::map<std::string, Fault> faults;
+    // Roles of an advanced order's members ("STOP_LOSS", "CHILD"...) that the next advanced order
+    // has rejected, with the broker's text: the rest of the group is placed.
+    std::map<std::string, std::string> rejected_members;
     int delay_ms { 0 };
     // The update server's files by path ("/updates/..."), as the control interface put them.
     std::map<std::string, std::string> update_files;

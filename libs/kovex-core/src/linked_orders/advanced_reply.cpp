@@ -1,6 +1,8 @@
 // Reading advanced order replies and composing their result sentences.
 #include <kovex/core/linked_orders/advanced_reply.h>
 
+#include <kovex/core/overloaded.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -31,6 +33,34 @@ void read_result_array(Json const& value, std::string_view key, GroupRoleTag tag
     std::size_t index = 0;
     for (auto const& element : *member)
         orders.emplace_back(role(tag, index++), parse_order_result(element));
+}
+
+using RoledLeg = std::pair<GroupRole, AdvancedLegWire const*>;
+
+// The posted orders in the order the reply lists them: Entry, TakeProfit, StopLoss; Parent,
+// Child 0..; OcoOrder 0, OcoOrder 1.
+std::vector<RoledLeg> orders_with_roles(AdvancedOrderWire const& body)
+{
+    std::vector<RoledLeg> roled;
+    auto const numbered = [&](GroupRoleTag tag, auto const& legs) {
+        std::size_t index = 0;
+        for (auto const& leg : legs)
+            roled.emplace_back(role(tag, index++), &leg);
+    };
+    std::visit(Overloaded {
+                   [&](BracketWire const& bracket) {
+                       roled.emplace_back(role(GroupRoleTag::Entry), &bracket.entry);
+                       roled.emplace_back(role(GroupRoleTag::TakeProfit), &bracket.profit_target);
+                       roled.emplace_back(role(GroupRoleTag::StopLoss), &bracket.stop_loss);
+                   },
+                   [&](OtoWire const& oto) {
+                       roled.emplace_back(role(GroupRoleTag::Parent), &oto.parent);
+                       numbered(GroupRoleTag::Child, oto.children);
+                   },
+                   [&](OcoWire const& oco) { numbered(GroupRoleTag::OcoOrder, oco.orders); },
+               },
+        body.payload);
+    return roled;
 }
 
 bool is_rejected(OrderResult const& result)
@@ -224,9 +254,9 @@ AdvancedResultText advanced_result_text(AdvancedOrderReply const& reply)
     return result;
 }
 
-AdvancedOrderOutcome advanced_order_outcome(AdvancedOrderReply const& reply, LinkedGroup const& group)
+AdvancedOrderOutcome advanced_order_outcome(AdvancedOrderReply const& reply, AdvancedOrderWire const& body)
 {
-    auto sent = group_orders_with_roles(group);
+    auto const sent = orders_with_roles(body);
     AdvancedOrderOutcome outcome;
     outcome.orders.reserve(reply.orders.size());
     for (auto const& line : reply.orders) {
@@ -234,7 +264,7 @@ AdvancedOrderOutcome advanced_order_outcome(AdvancedOrderReply const& reply, Lin
         auto match = std::ranges::find_if(sent, [&](auto const& roled) { return roled.first == line.first; });
         outcome.orders.push_back(OutcomeLine {
             .role = line_role,
-            .symbol = match == sent.end() ? std::string {} : match->second.get().symbol,
+            .symbol = match == sent.end() ? std::string {} : match->second->symbol,
             .detail = own_reason(result),
             .status = result.status,
         });

@@ -209,7 +209,7 @@ TEST(AdvancedOrderOutcome, PairsLinesWithTheSentOrdersByRole)
                                {"status": "REJECTED", "ordRejReason": "r2"}, {"status": "NEW"}],
                   "parent": {"clOrdId": "P1", "status": "FILLED"}})"));
 
-    auto outcome = advanced_order_outcome(reply, group);
+    auto outcome = advanced_order_outcome(reply, build_advanced_order_wire(group, "A1", std::nullopt));
 
     std::vector<OutcomeLine> expected {
         { { GroupRoleTag::Parent }, "AAPL", std::nullopt, OrderStatus::Filled },
@@ -241,7 +241,10 @@ TEST(AdvancedOrderOutcome, OrderIdFallsBackToTheFirstResultOnlyWithoutAPrimary)
              { AdvancedReplyKind::Oto, oto, R"({"children": [{"clOrdId": "C1"}], "parent": {"clOrdId": "P"}})", "P" },
              { AdvancedReplyKind::Oco, oco, R"({})", std::nullopt },
          } })
-        EXPECT_EQ(advanced_order_outcome(parse_advanced_order_reply(kind, parse(json)), group).order_id, expected)
+        EXPECT_EQ(advanced_order_outcome(parse_advanced_order_reply(kind, parse(json)),
+                      build_advanced_order_wire(group, "A1", std::nullopt))
+                      .order_id,
+            expected)
             << json;
 }
 

@@ -4,6 +4,7 @@
 
 #include <kovex/core/enum_names.h>
 #include <kovex/core/json.h>
+#include <kovex/core/linked_orders/advanced_order.h>
 #include <kovex/core/linked_orders/advanced_order_outcome.h>
 #include <kovex/core/linked_orders/group_role.h>
 #include <kovex/core/linked_orders/linked_group.h>
@@ -69,7 +70,9 @@ OrderResult parse_order_result(Json const& value);
 
 AdvancedResultText advanced_result_text(AdvancedOrderReply const& reply);
 
-// The sent group supplies each line's symbol, matched by role.
-AdvancedOrderOutcome advanced_order_outcome(AdvancedOrderReply const& reply, LinkedGroup const& group);
+// The body that was posted supplies each line's symbol, matched by role (by role and number for
+// children and OCO orders). The body, not the group, because the chart page's orders reach the
+// network service as bodies.
+AdvancedOrderOutcome advanced_order_outcome(AdvancedOrderReply const& reply, AdvancedOrderWire const& sent);
 
 } // namespace kovex::core
