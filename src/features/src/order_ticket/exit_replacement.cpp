@@ -161,11 +161,12 @@ void save_protect_exits(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
     }
     ExitReplacement replacement { *plan, {}, {}, {} };
     for (auto const* list : { &exits.take_profits, &exits.stop_losses }) {
-        for (auto const& order : *list) {
+        for (auto const& order : *list)
             replacement.old_exits.push_back({ order.id, order.filled_quantity });
-            send_cancel(replacement, order, ticket.net);
-        }
     }
+    // One cancel per linked list: the broker ends the other members of an OCO pair with it.
+    for (auto const& order : core::working_orders_by_list(exits.take_profits, exits.stop_losses))
+        send_cancel(replacement, order.get(), ticket.net);
     ticket.replacement_counter += 1;
     ticket.replacement_serial = ticket.replacement_counter;
     ticket.exit_replacement = std::move(replacement);

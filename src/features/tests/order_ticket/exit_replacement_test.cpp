@@ -124,6 +124,22 @@ TEST(ExitReplacement, TwoWorkingExitsAreCancelledAndTheNewOnesGoOnceBothAreCance
     EXPECT_TRUE(std::holds_alternative<stage::Sending>(run.h.read().stage)) << "the give-up finds no wait";
 }
 
+TEST(ExitReplacement, AnOcoPairOfExitsGetsOneCancelAndTheNewOnesGoOnceTheBrokerEndsBoth)
+{
+    auto paired = [](core::OrderRecord order) {
+        order.list_id = "L-1";
+        return order;
+    };
+    ProtectRun run({ paired(take_profit(core::OrderStatus::New)), paired(stop_loss(core::OrderStatus::New)) });
+    run.save();
+    EXPECT_EQ(cancelled_ids(run.h.take_sent()), std::vector<std::string> { "O-1" });
+    run.h.set_orders({ paired(take_profit(core::OrderStatus::Canceled)), paired(stop_loss(core::OrderStatus::New)) });
+    EXPECT_TRUE(run.h.take_sent().empty()) << "the pair's cancel ends its other member";
+    run.h.set_orders(
+        { paired(take_profit(core::OrderStatus::Canceled)), paired(stop_loss(core::OrderStatus::Canceled)) });
+    EXPECT_EQ(names(run.h.take_sent()), std::vector<std::string> { "PlaceAdvancedOrder" });
+}
+
 TEST(ExitReplacement, AnOldExitThatFillsStopsTheSave)
 {
     ProtectRun run({ take_profit(core::OrderStatus::New), stop_loss(core::OrderStatus::New) });
