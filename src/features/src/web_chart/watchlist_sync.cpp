@@ -23,8 +23,9 @@ void PushedWatchlists::remember(std::vector<core::Watchlist> lists)
         recent.pop_front();
 }
 
-WatchlistChanges page_watchlist_changes(
-    std::span<core::Watchlist const> store, PushedWatchlists const& pushed, std::span<core::Watchlist const> page)
+core::PageWatchlistMerge page_watchlist_changes(std::span<core::Watchlist const> store, PushedWatchlists const& pushed,
+    std::span<core::Watchlist const> page, std::optional<std::int64_t> page_selected,
+    std::optional<std::int64_t> store_selected)
 {
     // Whether the page holds a version of the list that it was sent (it did not edit it).
     auto const as_sent = [&](core::Watchlist const& list) {
@@ -38,34 +39,24 @@ WatchlistChanges page_watchlist_changes(
             && std::all_of(pushed.recent.begin(), pushed.recent.end(),
                 [&](auto const& lists) { return with_id(lists, id) != nullptr; });
     };
-    WatchlistChanges changes;
-    std::vector<core::Watchlist> merged;
-    bool changed = false;
+    // The set the page meant: the store's lists with the page's edits, without what it deleted,
+    // the page's new lists last. A list with an id the store no longer holds was deleted
+    // meanwhile and is not brought back.
+    std::vector<core::Watchlist> meant;
     for (auto const& list : store) {
         auto const* edited = list.id ? with_id(page, *list.id) : nullptr;
         if (!edited) {
-            if (list.id && sent_in_every_push(*list.id))
-                changes.deletes.push_back(*list.id);
-            else
-                merged.push_back(list); // made after the page last heard
+            if (!list.id || !sent_in_every_push(*list.id))
+                meant.push_back(list); // made after the page last heard
             continue;
         }
-        if (as_sent(*edited) || *edited == list) {
-            merged.push_back(list);
-            continue;
-        }
-        merged.push_back(core::Watchlist { list.id, edited->name, edited->symbols });
-        changed = true;
+        meant.push_back(as_sent(*edited) ? list : core::Watchlist { list.id, edited->name, edited->symbols });
     }
-    // A list with an id the store no longer holds was deleted meanwhile: it is not brought back.
     for (auto const& list : page)
-        if (!list.id) {
-            merged.push_back(list);
-            changed = true;
-        }
-    if (changed)
-        changes.save = std::move(merged);
-    return changes;
+        if (!list.id)
+            meant.push_back(list);
+    return core::merge_page_watchlists(
+        std::vector<core::Watchlist>(store.begin(), store.end()), std::move(meant), page_selected, store_selected);
 }
 
 } // namespace kovex::features::web_chart

@@ -122,21 +122,21 @@ std::optional<bool> save_page_watchlists(page::WatchlistSave const& save, WebCha
     auto const& store = stores.watchlists.read(app);
     if (store.loading)
         return std::nullopt;
-    auto changes = page_watchlist_changes(store.lists, link.pushed_lists, save.lists);
-    bool const select = save.active && save.active != store.selected;
-    if (select || !changes.empty())
+    auto changes = page_watchlist_changes(store.lists, link.pushed_lists, save.lists, save.active, store.selected);
+    bool const changed = !changes.ids_to_delete.empty() || changes.lists_to_save;
+    if (changes.select || changed)
         stores.watchlists.update(app, [&](app::WatchlistStore& s, gui::Context<app::WatchlistStore>& scx) {
-            if (select)
-                app::select_watchlist(s, *save.active, scx);
-            if (!changes.empty())
+            if (changes.select)
+                app::select_watchlist(s, changes.select_id, scx);
+            if (changed)
                 app::start_watchlist_save(s, std::nullopt, scx);
         });
-    if (changes.empty())
+    if (!changed)
         return false;
-    for (auto const id : changes.deletes)
+    for (auto const id : changes.ids_to_delete)
         net.send(net::command::DeleteWatchlist { id });
-    if (changes.save)
-        net.send(net::command::SaveWatchlists { std::move(*changes.save) });
+    if (changes.lists_to_save)
+        net.send(net::command::SaveWatchlists { std::move(*changes.lists_to_save) });
     return true;
 }
 

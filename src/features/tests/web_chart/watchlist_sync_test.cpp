@@ -1,5 +1,6 @@
 // The page's watchlist set merged into the store's: what the page changed from a version it was
-// sent wins, and nothing it has not been sent is deleted or overwritten.
+// sent wins, nothing it has not been sent is deleted or overwritten, and what it sends is
+// reconciled (a new list named apart, blank names repaired, symbols cleaned, Default kept).
 #include <kovex/features/web_chart/watchlist_sync.h>
 
 #include <gtest/gtest.h>
@@ -44,15 +45,35 @@ TEST(PageWatchlistChanges, MergesThePagesEditsIntoTheStoresLists)
             { { a } }, { a }, {}, std::nullopt },
         { "a list deleted meanwhile is not brought back", { a }, { { a, b } }, { a, b }, {}, std::nullopt },
         { "no pushes yet: nothing is deleted", { a, b }, {}, {}, {}, std::nullopt },
+        { "a new list named like another is numbered", { a, b }, { { a, b } }, { a, b, list(std::nullopt, " B ") }, {},
+            Lists { a, b, list(std::nullopt, "B 2") } },
+        { "a blank rename keeps the name", { a, b }, { { a, b } }, { a, list(2, "  ", { "MSFT", "IBM" }) }, {},
+            Lists { a, list(2, "B", { "MSFT", "IBM" }) } },
+        { "symbols are cleaned", { a }, { { a } }, { list(1, "A", { " aapl", "AAPL", "", "msft" }) }, {},
+            Lists { list(1, "A", { "AAPL", "MSFT" }) } },
+        { "Default dropped by the page is kept", { list(1, "Default"), b }, { { list(1, "Default"), b } }, { b }, {},
+            std::nullopt },
     };
     for (auto const& c : cases) {
         PushedWatchlists pushed;
         for (auto const& push : c.pushes)
             pushed.remember(push);
-        auto const changes = page_watchlist_changes(c.store, pushed, c.page);
-        EXPECT_EQ(changes.deletes, c.deletes) << c.name;
-        EXPECT_EQ(changes.save, c.save) << c.name;
+        auto const changes = page_watchlist_changes(c.store, pushed, c.page, std::nullopt, std::nullopt);
+        EXPECT_EQ(changes.ids_to_delete, c.deletes) << c.name;
+        EXPECT_EQ(changes.lists_to_save, c.save) << c.name;
     }
+}
+
+TEST(PageWatchlistChanges, TakesThePagesSelectionOnlyOfAListTheStoreHolds)
+{
+    Lists const store { list(1, "A"), list(2, "B") };
+    PushedWatchlists pushed;
+    pushed.remember(store);
+    auto const chosen = page_watchlist_changes(store, pushed, store, 2, 1);
+    EXPECT_TRUE(chosen.select);
+    EXPECT_EQ(chosen.select_id, 2);
+    EXPECT_FALSE(page_watchlist_changes(store, pushed, store, 9, 1).select) << "not a list of the store";
+    EXPECT_FALSE(page_watchlist_changes(store, pushed, store, 1, 1).select) << "already selected";
 }
 
 TEST(PageWatchlistChanges, KeepsOnlyTheLastTwoPushes)

@@ -22,17 +22,11 @@ struct PushedWatchlists {
     void remember(std::vector<core::Watchlist> lists);
 };
 
-struct WatchlistChanges {
-    // Ids of the store's lists to delete.
-    std::vector<std::int64_t> deletes;
-    // The set to save (the store's lists with the page's edits, new lists last); none when the
-    // page changed no list.
-    std::optional<std::vector<core::Watchlist>> save;
-
-    bool empty() const { return deletes.empty() && !save; }
-};
-
-WatchlistChanges page_watchlist_changes(
-    std::span<core::Watchlist const> store, PushedWatchlists const& pushed, std::span<core::Watchlist const> page);
+// What the page's set changes once read this way, then reconciled as every page set is (symbols
+// cleaned, a new list named apart from the others, a blank name repaired, "Default" never
+// deleted, the page's selection taken when the store holds it).
+core::PageWatchlistMerge page_watchlist_changes(std::span<core::Watchlist const> store, PushedWatchlists const& pushed,
+    std::span<core::Watchlist const> page, std::optional<std::int64_t> page_selected,
+    std::optional<std::int64_t> store_selected);
 
 } // namespace kovex::features::web_chart
