@@ -7,6 +7,7 @@
 #include <kovex/features/native_chart/chart_pointer.h>
 #include <kovex/features/native_chart/native_chart.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
+#include <kovex/features/shared/draft_lines_match.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/theme/theme_palette.h>
 
@@ -289,11 +290,10 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
         = trading.orders ? orders_of_symbol(trading.orders.read(app), symbol) : std::vector<core::OrderRecord> {};
     auto position = trading.positions ? position_of_symbol(trading.positions.read(app), symbol) : std::nullopt;
     auto const preset = static_cast<std::uint8_t>(kit::active_theme_preset(app));
-    auto const ticket_lines = order_ticket::draft_lines_store_global(app).read(app).lines;
-    auto draft_lines = core::lines_for_symbol_iter(ticket_lines, symbol);
+    auto const& ticket_lines = order_ticket::draft_lines_store_global(app).read(app).lines;
     if (!force && trading.built && trading.built_symbol == symbol && trading.built_preset == preset
-        && trading.built_orders == orders && trading.built_position == position && trading.draft_lines == draft_lines
-        && trading.built_draft == trading.draft)
+        && trading.built_orders == orders && trading.built_position == position
+        && draft_lines_match(ticket_lines, symbol, trading.draft_lines) && trading.built_draft == trading.draft)
         return false;
     if (trading.built && trading.built_symbol != symbol) {
         // A new symbol closes the menu and the review of the old one.
@@ -309,7 +309,7 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
     trading.built_preset = preset;
     trading.built_orders = std::move(orders);
     trading.built_position = std::move(position);
-    trading.draft_lines = std::move(draft_lines);
+    trading.draft_lines = core::lines_for_symbol_iter(ticket_lines, symbol);
     trading.built_draft = trading.draft;
 
     auto const [up, down] = native_chart::preset_candle_colors(preset);

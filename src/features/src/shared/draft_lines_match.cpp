@@ -8,10 +8,12 @@ namespace kovex::features {
 bool draft_lines_match(
     std::span<core::DraftLine const> stored, std::string_view symbol, std::span<core::DraftLine const> lines)
 {
+    // The lines kept are those core::lines_for_symbol_iter picks: symbols trimmed, case ignored.
     std::size_t kept = 0;
-    if (!symbol.empty()) {
+    auto const wanted = core::trim(symbol);
+    if (!wanted.empty()) {
         for (auto const& line : stored) {
-            if (!core::equals_ignore_ascii_case(line.symbol, symbol))
+            if (!core::equals_ignore_ascii_case(core::trim(line.symbol), wanted))
                 continue;
             if (kept >= lines.size() || !(line == lines[kept]))
                 return false;

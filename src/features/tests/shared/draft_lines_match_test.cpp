@@ -18,7 +18,7 @@ core::DraftLine line(char const* id, char const* symbol, double price)
     return made;
 }
 
-TEST(DraftLinesMatch, ComparesTheSymbolsLinesInOrderIgnoringOtherSymbolsAndCase)
+TEST(DraftLinesMatch, ComparesTheSymbolsLinesInOrderIgnoringOtherSymbolsCaseAndBlanks)
 {
     std::vector const stored { line("entry", "AAPL", 150), line("entry", "MSFT", 300), line("tp", "aapl", 160) };
     using Lines = std::vector<core::DraftLine>;
@@ -27,8 +27,9 @@ TEST(DraftLinesMatch, ComparesTheSymbolsLinesInOrderIgnoringOtherSymbolsAndCase)
         Lines lines;
         bool expected;
     };
-    for (auto const& [symbol, lines, expected] : std::array<Case, 8> { {
+    for (auto const& [symbol, lines, expected] : std::array<Case, 9> { {
              { "Aapl", { line("entry", "AAPL", 150), line("tp", "aapl", 160) }, true },
+             { " aapl ", { line("entry", "AAPL", 150), line("tp", "aapl", 160) }, true },
              { "AAPL", { line("entry", "AAPL", 150) }, false },
              { "AAPL", { line("tp", "aapl", 160), line("entry", "AAPL", 150) }, false },
              { "AAPL", { line("entry", "AAPL", 150), line("tp", "aapl", 161) }, false },

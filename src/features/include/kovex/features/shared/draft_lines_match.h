@@ -9,9 +9,9 @@
 
 namespace kovex::features {
 
-// The stored lines whose symbol equals `symbol` ignoring ASCII case, in order, against `lines`:
-// true when both sequences have the same length and equal entries. An empty symbol keeps no
-// stored line, so it matches exactly an empty list.
+// The stored lines whose symbol equals `symbol` trimmed and ignoring ASCII case, in order, against
+// `lines`: true when both sequences have the same length and equal entries. An empty symbol keeps
+// no stored line, so it matches exactly an empty list.
 bool draft_lines_match(
     std::span<core::DraftLine const> stored, std::string_view symbol, std::span<core::DraftLine const> lines);
 
