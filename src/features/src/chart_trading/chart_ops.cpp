@@ -135,11 +135,12 @@ OpStep answer_exit_pair(ExitPairOp& op, PlacementAnswer const& answer, RequestId
             return done;
         }
         auto const message = answer_message(answer);
-        if (answer.part_live)
-            return ended_with(message + ". Your " + word
-                + " was cancelled and part of the new pair may be working. Check your orders.");
-        if (op.cancelled_meanwhile)
-            return ended_with(message + ". Your " + word + " was cancelled meanwhile and wasn't placed again.");
+        // With part of the pair live, or the old exit already gone, the pairing ends with its
+        // words; otherwise the old exit is put back first.
+        if (answer.part_live || op.cancelled_meanwhile) {
+            PairServerError const error { .message = answer.reason, .part_may_be_live = answer.part_live };
+            return ended_with(exit_pair_failure_text(op.old_kind, error, op.cancelled_meanwhile).value_or(message));
+        }
         auto const id = ids();
         op.stage = PairRestoring { message, id };
         OpStep step;
