@@ -55,12 +55,12 @@ std::vector<std::size_t> chosen_x_labels(std::size_t count, float label_width, f
     return chosen;
 }
 
-std::optional<std::pair<double, double>> series_value_range(std::span<std::vector<std::optional<double>> const> series)
+std::optional<std::pair<double, double>> series_value_range(std::span<core::ChartSeries const> series)
 {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -std::numeric_limits<double>::infinity();
-    for (auto const& values : series)
-        for (auto const& value : values)
+    for (auto const& line : series)
+        for (auto const& value : line.values)
             if (value && !std::isnan(*value)) {
                 lo = std::min(lo, *value);
                 hi = std::max(hi, *value);

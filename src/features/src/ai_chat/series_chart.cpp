@@ -62,20 +62,11 @@ void paint_series_chart(
     std::size_t const n = chart.x.size();
     if (n == 0)
         return;
-    double lo0 = std::numeric_limits<double>::infinity();
-    double hi0 = -lo0;
-    for (auto const& series : chart.series)
-        for (auto const& value : series.values)
-            if (value && !std::isnan(*value)) {
-                lo0 = std::min(lo0, *value);
-                hi0 = std::max(hi0, *value);
-            }
-    if (lo0 > hi0)
+    auto const range = series_value_range(chart.series);
+    if (!range)
         return;
-    if (hi0 - lo0 < 1e-9) {
-        lo0 -= 1;
-        hi0 += 1;
-    }
+    double const lo = range->first;
+    double const hi = range->second;
     bool const legend = chart.series.size() >= 2;
     if (legend) {
         Lines entries;
@@ -83,9 +74,6 @@ void paint_series_chart(
             entries.emplace_back(chart.series[k].name, chat_series_color(chart.series[k].name, k, app));
         paint_chart_legend(painter, entries, painter.x + 4, painter.y);
     }
-    double const pad = (hi0 - lo0) * 0.06;
-    double const lo = lo0 - pad;
-    double const hi = hi0 + pad;
     auto const frame = plot_frame(painter, lo, hi, legend ? 20 : 6);
     paint_y_grid(painter, lo, hi, frame.top, frame.bottom, frame.left, frame.right, core::format_abbrev_amount);
 

@@ -62,19 +62,19 @@ TEST(AnswerChartOps, CategoryLabelsThinToWhatFits)
 
 TEST(AnswerChartOps, SeriesRangesWidenFlatValuesThenPad)
 {
-    std::vector<std::vector<std::optional<double>>> flat { { 5, 5, std::nullopt, 5 } };
+    std::vector<core::ChartSeries> flat { { "a", { 5, 5, std::nullopt, 5 } } };
     auto const range = series_value_range(flat);
     ASSERT_TRUE(range);
     EXPECT_NEAR(range->first, 3.88, 1e-9);
     EXPECT_NEAR(range->second, 6.12, 1e-9);
 
-    std::vector<std::vector<std::optional<double>>> spread { { 0, 50 }, { std::nan(""), 100 } };
+    std::vector<core::ChartSeries> spread { { "a", { 0, 50 } }, { "b", { std::nan(""), 100 } } };
     auto const padded = series_value_range(spread);
     ASSERT_TRUE(padded);
     EXPECT_NEAR(padded->first, -6, 1e-9);
     EXPECT_NEAR(padded->second, 106, 1e-9);
 
-    std::vector<std::vector<std::optional<double>>> none { { std::nullopt } };
+    std::vector<core::ChartSeries> none { { "a", { std::nullopt } } };
     EXPECT_FALSE(series_value_range(none));
 }
 

@@ -39,7 +39,7 @@ std::vector<std::size_t> chosen_x_labels(std::size_t count, float label_width, f
 
 // A series chart's value scale: the present values' range (widened by 1 each way when flat),
 // then 6 % of it added at both ends. None without a present value.
-std::optional<std::pair<double, double>> series_value_range(std::span<std::vector<std::optional<double>> const> series);
+std::optional<std::pair<double, double>> series_value_range(std::span<core::ChartSeries const> series);
 
 // A slice's share of the total, "25.0%".
 std::string pie_share_text(double value, double total);
