@@ -286,7 +286,7 @@ gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> con
                    .font_weight(600)
                    .font_family(kit::data_font_family(app))
                    .font_features(kit::tabular_nums_features())
-                   .child(review_total_text(total)));
+                   .child(format_amount_or_dash(total)));
     card.child(std::move(head));
     if (!linked) {
         card.child(divider(app));
@@ -349,11 +349,6 @@ std::string review_card_title(std::size_t index, Grouping grouping, PlanRoleOf r
     case PlanRole::OcoMember: return title + " · Order " + std::to_string(role.index + 1);
     default: return title;
     }
-}
-
-std::string review_total_text(double total)
-{
-    return "$" + core::format_grouped(core::round_half_away(total, 2), 2);
 }
 
 gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, gui::Context<OrderEntryView>& cx)

@@ -174,8 +174,7 @@ gui::AnyElement render_preview_screen(TicketDraw const& d, core::PreviewCosts co
         .child(order_control_field("Resulting options BP",
             format_amount_or_dash(resulting(balance ? balance->option_buying_power : std::nullopt)), true, d.app));
     if (costs.margin)
-        screen.child(
-            order_control_field("Margin requirement", "$" + core::format_grouped(*costs.margin, 2), true, d.app));
+        screen.child(order_control_field("Margin requirement", format_amount_or_dash(costs.margin), true, d.app));
     screen.child(order_control_surface(d.app)).child(account_line(d));
     if (auto help = render_linked_orders_help(d))
         screen.child(std::move(*help));

@@ -83,9 +83,10 @@ std::string format_amount_or_dash(std::optional<double> amount)
 {
     if (!amount || !std::isfinite(*amount))
         return std::string(core::absent_mark);
-    // The minus sign follows the dollar sign, and an amount that rounds to zero has none.
+    // Every money amount reads "$-" and its digits when below zero; one that rounds to zero has
+    // no sign.
     auto const text = core::format_grouped(core::round_half_away(std::fabs(*amount), 2), 2);
-    return *amount < 0 && text != "0.00" ? "$\u2212" + text : "$" + text;
+    return *amount < 0 && text != "0.00" ? "$-" + text : "$" + text;
 }
 
 std::string mask_account_number(std::optional<std::string> const& number)
@@ -166,7 +167,7 @@ CostLine ticket_cost_line(OrderTicket const& ticket, gui::App& app)
     if (power) {
         bool const left = estimate && !line.credit;
         double const amount = left ? *power - *estimate : *power;
-        line.buying_power = std::string("\u00b7 ") + (left ? "BP left" : "BP") + " $" + core::format_grouped(amount, 2);
+        line.buying_power = std::string("\u00b7 ") + (left ? "BP left " : "BP ") + format_amount_or_dash(amount);
         line.buying_power_negative = amount < 0;
         line.over_buying_power = left && *estimate > *power;
     }
@@ -175,13 +176,13 @@ CostLine ticket_cost_line(OrderTicket const& ticket, gui::App& app)
 
 std::string preview_total_text(core::PreviewCosts const& costs)
 {
-    return "$" + core::format_grouped(costs.estimated_cost.value_or(0) + costs.commission.value_or(0), 2);
+    return format_amount_or_dash(core::money_sum(costs.estimated_cost.value_or(0), costs.commission.value_or(0)));
 }
 
 std::string preview_breakdown_text(core::PreviewCosts const& costs)
 {
-    return "$" + core::format_grouped(costs.estimated_cost.value_or(0), 2) + " + $"
-        + core::format_grouped(costs.commission.value_or(0), 2) + " commission";
+    return format_amount_or_dash(costs.estimated_cost.value_or(0)) + " + "
+        + format_amount_or_dash(costs.commission.value_or(0)) + " commission";
 }
 
 std::vector<SummaryRow> exit_summary_rows(ExitFigures const& figures)

@@ -61,10 +61,10 @@ TEST(EntryReview, AmountsTotalsAndTheAccountNumber)
     EXPECT_EQ(format_amount_or_dash(std::nullopt), "—");
     EXPECT_EQ(format_amount_or_dash(1234.5), "$1,234.50");
     EXPECT_EQ(format_amount_or_dash(0), "$0.00");
-    EXPECT_EQ(format_amount_or_dash(-12), "$\u221212.00");
+    EXPECT_EQ(format_amount_or_dash(-12), "$-12.00");
+    EXPECT_EQ(format_amount_or_dash(-0.004), "$0.00");
     EXPECT_EQ(format_amount_or_dash(1234567), "$1,234,567.00");
-    EXPECT_EQ(review_total_text(-12), "$-12.00");
-    EXPECT_EQ(review_total_text(1000.005), "$1,000.01");
+    EXPECT_EQ(format_amount_or_dash(1000.005), "$1,000.01");
     EXPECT_EQ(mask_account_number(std::nullopt), "—");
     EXPECT_EQ(mask_account_number("1234"), "1234");
     EXPECT_EQ(mask_account_number("12345"), "\u2022\u2022\u2022\u2022 2345");

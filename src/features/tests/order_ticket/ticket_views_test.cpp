@@ -120,6 +120,18 @@ TEST(TicketPreview, ShowsTheTotalItsBreakdownAndOneChipPerError)
     EXPECT_TRUE(h.drew("$100.00 + $0.00 commission"));
     EXPECT_TRUE(footer_face(h.read(), h.app()).enabled);
 
+    // A credit's negative amounts read alike in the total, the breakdown and the fields, the total
+    // summed in exact cents.
+    core::PreviewCosts credit;
+    credit.estimated_cost = -937.76;
+    credit.commission = 0.01;
+    credit.buying_power_effect = -12;
+    credit.margin = -5;
+    h.act([&](OrderTicket& t, gui::Window&, auto&) { t.stage = stage::Preview { credit }; });
+    h.redraw();
+    for (auto const* text : { "$-937.75", "$-937.76 + $0.01 commission", "$-12.00", "$-5.00" })
+        EXPECT_TRUE(h.drew(text)) << text;
+
     // The buy spends buying power whichever sign the broker writes its effect with; the badge
     // names the group the order goes out as.
     costs.buying_power_effect = -1800;

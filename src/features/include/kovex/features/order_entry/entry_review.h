@@ -22,11 +22,9 @@ std::string review_scenario(core::Grouping grouping, std::size_t order_count);
 std::optional<std::string_view> review_mode_note(core::Grouping grouping);
 // "Row 2 · Child 1" in the linked modes, else "Row 2"; `index` counts from 0.
 std::string review_card_title(std::size_t index, core::Grouping grouping, PlanRoleOf role);
-// "$1,234.50", "$-12.00".
-std::string review_total_text(double total);
 // "•••• 6789"; a number of four characters or fewer as it is; "—" without a number.
 using order_ticket::mask_account_number;
-// The ticket's amount text: "$1,234.50", "$−12.00" or "—".
+// The ticket's amount text: "$1,234.50", "$-12.00" or "—".
 using order_ticket::format_amount_or_dash;
 
 // The review body, element id "oe-review"; an empty element in any other stage.

@@ -22,7 +22,7 @@ std::string_view ticket_title(TicketTarget const& target);
 // "+$1,500.00", "−$1,000.00" (U+2212); zero reads "+$0.00".
 std::string format_signed_dollars(double amount);
 
-// "$1,250.00", or "—" without an amount.
+// "$1,250.00", "$-12.00" (no sign once it rounds to zero), or "—" without an amount.
 std::string format_amount_or_dash(std::optional<double> amount);
 
 // "•••• 6789" of the last four characters; a number of four characters or fewer as it is; "—"
