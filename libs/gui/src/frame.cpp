@@ -1,6 +1,8 @@
 // Resetting a frame for the next one, and the lookups of what it recorded.
 #include "frame.h"
 
+#include <algorithm>
+
 namespace gui::detail {
 
 PaintContext::PaintContext()
@@ -51,6 +53,22 @@ std::size_t path_prefix_hash(std::span<ElementId const> parts)
     return seed;
 }
 
+namespace {
+
+// A node's list longer than this gives its storage back when emptied, rather than every spare
+// node growing, frame by frame, to the longest list any node of the window once had.
+constexpr std::size_t kept_list_capacity = 8;
+
+template<typename T>
+void empty_list(std::vector<T>& list)
+{
+    list.clear();
+    if (list.capacity() > kept_list_capacity)
+        list.shrink_to_fit();
+}
+
+} // namespace
+
 void Frame::clear()
 {
     scene.clear();
@@ -58,18 +76,22 @@ void Frame::clear()
     next_hitbox = 1;
     under_mouse.clear();
     under_mouse_at.reset();
+    // The storage kept for the next frame is what this one used: the slots and nodes a larger
+    // frame before it left go now, so a window that once showed much does not hold it for good.
+    rendered.resize(std::min(rendered.size(), rendered_count));
     rendered_count = 0;
     element_states.clear();
     hidden_below.clear();
+    spare_dispatch.clear();
     for (auto& node : dispatch) {
         node.context.reset();
         node.focus.reset();
         node.reveal_anchor.reset();
         node.tab_index.reset();
-        node.key_listeners.clear();
-        node.key_up_listeners.clear();
-        node.action_listeners.clear();
-        node.click_listeners.clear();
+        empty_list(node.key_listeners);
+        empty_list(node.key_up_listeners);
+        empty_list(node.action_listeners);
+        empty_list(node.click_listeners);
         node.bounds = {};
         node.scroller.reset();
         spare_dispatch.push_back(std::move(node));

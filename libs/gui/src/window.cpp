@@ -432,11 +432,14 @@ GlyphRun Window::new_glyph_run(FontId font, Pixels font_size, Hsla color, std::s
 
 void Window::recycle(GlyphRun& run)
 {
-    if (run.glyphs.capacity() > 0) {
+    // A long run's vectors are freed, not kept: taken by a short run they would stay at their
+    // length, and the spares would grow to the longest runs the window ever drew.
+    constexpr std::size_t longest_kept = 256;
+    if (run.glyphs.capacity() > 0 && run.glyphs.capacity() <= longest_kept) {
         run.glyphs.clear();
         m_spare_glyphs.push_back(std::move(run.glyphs));
     }
-    if (run.positions.capacity() > 0) {
+    if (run.positions.capacity() > 0 && run.positions.capacity() <= longest_kept) {
         run.positions.clear();
         m_spare_positions.push_back(std::move(run.positions));
     }
@@ -746,6 +749,10 @@ void Window::draw()
     m_app.m_drawing_window = this;
     // Built fresh: nothing that reached it outside a frame counts.
     auto& frame = *m_next_frame;
+    // The spares the last frame did not take go; the runs of the frame rebuilt here are the
+    // next frame's, so the spares never outnumber one frame's runs.
+    m_spare_glyphs.clear();
+    m_spare_positions.clear();
     recycle_glyph_runs(frame.scene);
     frame.clear();
     // The window's own node, the root of the dispatch tree.
