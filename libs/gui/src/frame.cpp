@@ -79,6 +79,8 @@ void Frame::clear()
     // The storage kept for the next frame is what this one used: the slots and nodes a larger
     // frame before it left go now, so a window that once showed much does not hold it for good.
     rendered.resize(std::min(rendered.size(), rendered_count));
+    if (rendered.capacity() > 2 * rendered.size())
+        rendered.shrink_to_fit();
     rendered_count = 0;
     element_states.clear();
     hidden_below.clear();
