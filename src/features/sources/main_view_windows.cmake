@@ -13,6 +13,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 )
 set(KOVEX_MAIN_VIEW_WINDOWS_TESTS
     tests/main_view/chart_maximize_test.cpp
+    tests/main_view/closed_widgets_test.cpp
     tests/main_view/connection_indicator_test.cpp
     tests/main_view/market_status_pill_test.cpp
     tests/main_view/popout_windows_test.cpp
