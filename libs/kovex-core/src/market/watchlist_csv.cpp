@@ -175,23 +175,6 @@ void for_each_record(std::string_view text, Visit visit)
     while (!reader.at_end() && visit(reader.next_record())) { }
 }
 
-Result<std::string> read_import_file(fs::path const& path)
-{
-    auto text = read_regular_file(path, static_cast<std::size_t>(csv_import_max_bytes));
-    if (text)
-        return std::move(*text);
-    auto const why = [&] {
-        switch (text.error().kind) {
-        case FileReadErrorKind::NotAFile: return std::string("the path does not name a file");
-        case FileReadErrorKind::TooLarge: return std::string("the file is larger than 1 MiB");
-        case FileReadErrorKind::Missing:
-        case FileReadErrorKind::Unreadable: break;
-        }
-        return text.error().message;
-    }();
-    return fail("could not import " + path.string() + ": " + why);
-}
-
 } // namespace
 
 // Only text cells are escaped. The cells of number columns are our own decimal texts, where a
@@ -287,7 +270,7 @@ std::vector<std::string> split_csv_line(std::string_view line)
     return CsvReader(line, LineFeeds::InCells).next_record();
 }
 
-std::vector<std::string> parse_watchlist_csv(std::string_view text)
+WatchlistCsvImport parse_watchlist_csv(std::string_view text)
 {
     std::size_t symbol_column = 0;
     std::optional<std::size_t> header_record;
@@ -303,20 +286,26 @@ std::vector<std::string> parse_watchlist_csv(std::string_view text)
         return true;
     });
 
-    std::vector<std::string> symbols;
+    WatchlistCsvImport read;
     std::unordered_set<std::string> taken;
     record_number = 0;
     for_each_record(text, [&](std::vector<std::string> const& cells) {
         bool const is_data_record = !header_record || record_number > *header_record;
         ++record_number;
-        if (is_data_record && symbol_column < cells.size()) {
-            auto symbol = normalize_import_symbol(cells[symbol_column]);
-            if (symbol && taken.insert(*symbol).second)
-                symbols.push_back(std::move(*symbol));
-        }
+        bool const blank
+            = std::all_of(cells.begin(), cells.end(), [](std::string const& cell) { return cell.empty(); });
+        if (!is_data_record || blank)
+            return true;
+        auto symbol = symbol_column < cells.size() ? normalize_import_symbol(cells[symbol_column]) : std::nullopt;
+        if (!symbol)
+            ++read.without_symbol;
+        else if (!taken.insert(*symbol).second)
+            ++read.repeated;
+        else
+            read.symbols.push_back(std::move(*symbol));
         return true;
     });
-    return symbols;
+    return read;
 }
 
 std::optional<std::string> normalize_import_symbol(std::string_view field)
@@ -336,10 +325,21 @@ std::optional<std::string> normalize_import_symbol(std::string_view field)
     return symbol;
 }
 
-Result<std::vector<std::string>> import_watchlist_csv(fs::path const& path)
+Result<std::string> read_watchlist_csv_file(fs::path const& path)
 {
-    auto const text = KX_TRY(read_import_file(path));
-    return parse_watchlist_csv(text);
+    auto text = read_regular_file(path, static_cast<std::size_t>(csv_import_max_bytes));
+    if (!text) {
+        switch (text.error().kind) {
+        case FileReadErrorKind::NotAFile: return fail("the path does not name a file");
+        case FileReadErrorKind::TooLarge: return fail("the file is larger than 1 MiB");
+        case FileReadErrorKind::Missing:
+        case FileReadErrorKind::Unreadable: break;
+        }
+        return fail(text.error().message);
+    }
+    if (auto const bad = first_ill_formed_utf8(*text))
+        return fail("not UTF-8 text (byte " + std::to_string(*bad) + ")");
+    return std::move(*text);
 }
 
 } // namespace kovex::core

@@ -260,21 +260,22 @@ TEST(NormalizeImportSymbol, AcceptsStockAndOptionSymbolsOnly)
         EXPECT_EQ(normalize_import_symbol(field), expected) << shown(field);
 }
 
-TEST(ParseWatchlistCsv, ReadsTheSymbolColumnBelowTheHeader)
+TEST(ParseWatchlistCsv, ReadsTheSymbolColumnBelowTheHeaderAndCountsTheRowsItSkips)
 {
     struct Case {
         std::string_view what;
         std::string_view text;
-        Symbols expected;
+        WatchlistCsvImport expected;
     };
     for (auto const& [what, text, expected] : std::array<Case, 7> { {
-             { "ticker header", "Ticker,Name\nAAPL,Apple\nmsft,Microsoft\n", { "AAPL", "MSFT" } },
-             { "header on the third line", "Exported\nby a tool\nName,SYMBOL\nTesla,tsla\n", { "TSLA" } },
-             { "no header reads the first column", "aapl\nAAPL\nNASDAQ:aapl\nIBM,1", { "AAPL", "IBM" } },
-             { "rejected fields are skipped", "123\n\nAB$C\nSYMBOL-TOO-LONG-FOR-THE-LIMIT\naapl240315c00150000\n",
-                 { "AAPL240315C00150000" } },
-             { "short lines are skipped", "Name,Symbol\nonly a name\nAlphabet,GOOG\n", { "GOOG" } },
-             { "CR LF and a byte-order mark", "\xEF\xBB\xBFSymbol,Name\r\nSPY,S&P\r\n", { "SPY" } },
+             { "ticker header", "Ticker,Name\nAAPL,Apple\nmsft,Microsoft\n", { { "AAPL", "MSFT" }, 0, 0 } },
+             { "header on the third line", "Exported\nby a tool\nName,SYMBOL\nTesla,tsla\n", { { "TSLA" }, 0, 0 } },
+             { "no header reads the first column", "aapl\nAAPL\nNASDAQ:aapl\nIBM,1", { { "AAPL", "IBM" }, 0, 2 } },
+             { "rejected fields are skipped, blank lines not counted",
+                 "123\n\nAB$C\nSYMBOL-TOO-LONG-FOR-THE-LIMIT\n , \naapl240315c00150000\n",
+                 { { "AAPL240315C00150000" }, 3, 0 } },
+             { "short lines are skipped", "Name,Symbol\nonly a name\nAlphabet,GOOG\n", { { "GOOG" }, 1, 0 } },
+             { "CR LF and a byte-order mark", "\xEF\xBB\xBFSymbol,Name\r\nSPY,S&P\r\n", { { "SPY" }, 0, 0 } },
              { "nothing", "", {} },
          } })
         EXPECT_EQ(parse_watchlist_csv(text), expected) << what;
@@ -287,7 +288,7 @@ TEST(ParseWatchlistCsv, ReadsBackAnExport)
         { "BRK.B", "=Berkshire", Quote {} },
         { "SPY240621P00500000", "SPY Put", Quote {} },
     };
-    EXPECT_EQ(parse_watchlist_csv(watchlist_csv_text(rows, { Price, Bid })),
+    EXPECT_EQ(parse_watchlist_csv(watchlist_csv_text(rows, { Price, Bid })).symbols,
         (Symbols { "AAPL", "BRK.B", "SPY240621P00500000" }));
 }
 
@@ -309,7 +310,7 @@ TEST(ParseWatchlistCsv, ReadsCellsQuotedFromTheirStartAcrossLineBreaks)
                  { "XYZ", "AAPL" } },
              { "a header after a multi-line record", "\"Exported\nby a tool\"\nTicker\ntsla\n", { "TSLA" } },
          } })
-        EXPECT_EQ(parse_watchlist_csv(text), expected) << what;
+        EXPECT_EQ(parse_watchlist_csv(text).symbols, expected) << what;
 }
 
 TEST(ParseWatchlistCsv, ReadsBackAnExportOfNamesWithSeparatorsQuotesAndLineBreaks)
@@ -328,7 +329,7 @@ TEST(ParseWatchlistCsv, ReadsBackAnExportOfNamesWithSeparatorsQuotesAndLineBreak
         { "RDS-A", "=SUM(A1)\r\n+1", quote },
         { "BF/B", "\"\r\n\"", quote },
     };
-    EXPECT_EQ(parse_watchlist_csv(watchlist_csv_text(rows, { Price, NetChange, BidExchange })),
+    EXPECT_EQ(parse_watchlist_csv(watchlist_csv_text(rows, { Price, NetChange, BidExchange })).symbols,
         (Symbols { "AAPL", "BRK.B", "MSFT", "IBM", "SPY240621P00500000", "GOOG", "RDS-A", "BF/B" }));
 }
 
@@ -340,22 +341,22 @@ TEST(ParseWatchlistCsv, ReadsAFileOfACommonCsvWriter)
                                   "\"Apple\nInc.\",aapl,\"Line one\r\nSYMBOL two\"\r\n"
                                   "\"Berkshire, \"\"B\"\"\",BRK.B,\r\n"
                                   "Microsoft,NASDAQ:MSFT,\"ends with a line feed\n\"\r\n";
-    EXPECT_EQ(parse_watchlist_csv(text), (Symbols { "AAPL", "BRK.B", "MSFT" }));
+    EXPECT_EQ(parse_watchlist_csv(text).symbols, (Symbols { "AAPL", "BRK.B", "MSFT" }));
 }
 
-TEST(ImportWatchlistCsv, ReadsAFileOfAtMostOneMebibyte)
+TEST(ReadWatchlistCsvFile, ReadsAUtf8FileOfAtMostOneMebibyte)
 {
     TempFolder folder;
     auto const small = folder.write("list.csv", "Symbol\r\naapl\r\nNASDAQ:msft\r\n");
-    EXPECT_EQ(import_watchlist_csv(small), (Symbols { "AAPL", "MSFT" }));
+    EXPECT_EQ(read_watchlist_csv_file(small), std::string("Symbol\r\naapl\r\nNASDAQ:msft\r\n"));
 
     std::string limit = "TSLA\n";
     limit.resize(static_cast<std::size_t>(csv_import_max_bytes), '\n');
     auto const at_limit = folder.write("limit.csv", limit);
-    EXPECT_EQ(import_watchlist_csv(at_limit), (Symbols { "TSLA" }));
+    EXPECT_EQ(read_watchlist_csv_file(at_limit), limit);
 }
 
-TEST(ImportWatchlistCsv, RefusesLargeFilesMissingFilesAndFolders)
+TEST(ReadWatchlistCsvFile, SaysWhyItRefusesLargeMissingAndNonUtf8FilesAndFolders)
 {
     TempFolder folder;
     std::string large = "TSLA\n";
@@ -364,14 +365,14 @@ TEST(ImportWatchlistCsv, RefusesLargeFilesMissingFilesAndFolders)
         fs::path path;
         std::string_view message;
     };
-    for (auto const& [path, message] : std::array<Case, 3> { {
+    for (auto const& [path, message] : std::array<Case, 4> { {
              { folder.write("large.csv", large), "the file is larger than 1 MiB" },
              { folder.path() / "missing.csv", "No such file or directory" },
              { folder.path(), "the path does not name a file" },
+             { folder.write("latin1.csv", "Symbol,Name\nAAPL,Caf\xE9\n"), "not UTF-8 text (byte 20)" },
          } }) {
-        auto const symbols = import_watchlist_csv(path);
-        ASSERT_FALSE(symbols) << path;
-        EXPECT_NE(symbols.error().message.find(path.string()), std::string::npos) << symbols.error().message;
-        EXPECT_NE(symbols.error().message.find(message), std::string::npos) << symbols.error().message;
+        auto const text = read_watchlist_csv_file(path);
+        ASSERT_FALSE(text) << path;
+        EXPECT_EQ(text.error().message, message) << "the reason alone, without the path";
     }
 }

@@ -2,7 +2,6 @@
 // the widget.
 #include <kovex/features/watchlist/watchlist_csv_flows.h>
 
-#include <kovex/core/fs_read.h>
 #include <kovex/core/log.h>
 #include <kovex/core/market/watchlist_csv.h>
 #include <kovex/core/text.h>
@@ -13,6 +12,7 @@
 #include <gui/system.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,7 +69,7 @@ gui::Task<> run_watchlist_import(
     if (answer.error || answer.paths.empty())
         co_return;
     auto const path = answer.paths.front();
-    auto read = app.background().spawn(app.foreground(), [path] { return read_csv_file(path); });
+    auto read = app.background().spawn(app.foreground(), [path] { return core::read_watchlist_csv_file(path); });
     auto const text = co_await read;
     view.update(app, [&](WatchlistView& v, gui::Context<WatchlistView>& cx) {
         finish_watchlist_import(v, path, as_new_list, text, cx);
@@ -90,17 +90,18 @@ void send_imported(WatchlistView& view, std::vector<core::Watchlist> lists, std:
 }
 
 void import_as_new_list(
-    WatchlistView& view, fs::path const& path, std::vector<std::string> symbols, gui::Context<WatchlistView>& cx)
+    WatchlistView& view, fs::path const& path, core::WatchlistCsvImport read, gui::Context<WatchlistView>& cx)
 {
     auto lists = view.store.read(cx.app()).lists;
     auto const name = unique_list_name(lists, imported_list_base_name(path));
-    auto const count = symbols.size();
-    lists.push_back({ std::nullopt, name, std::move(symbols) });
+    auto const count = read.symbols.size();
+    auto const skipped = skipped_rows_text(0, read);
+    lists.push_back({ std::nullopt, name, std::move(read.symbols) });
     send_imported(view, std::move(lists), name, cx);
-    show_watchlist_notice(view, fmt::format("Imported {} symbol{} into {}", count, plural(count), name), cx);
+    show_watchlist_notice(view, fmt::format("Imported {} symbol{} into {}{}", count, plural(count), name, skipped), cx);
 }
 
-void import_into_selected(WatchlistView& view, std::vector<std::string> const& symbols, gui::Context<WatchlistView>& cx)
+void import_into_selected(WatchlistView& view, core::WatchlistCsvImport const& read, gui::Context<WatchlistView>& cx)
 {
     auto const& store = view.store.read(cx.app());
     auto const* list = selected_list(store);
@@ -108,12 +109,13 @@ void import_into_selected(WatchlistView& view, std::vector<std::string> const& s
     if (list)
         existing.insert(list->symbols.begin(), list->symbols.end());
     std::vector<std::string> added;
-    for (auto const& symbol : symbols) {
+    for (auto const& symbol : read.symbols) {
         if (!existing.contains(symbol))
             added.push_back(symbol);
     }
+    auto const skipped = skipped_rows_text(read.symbols.size() - added.size(), read);
     if (added.empty()) {
-        show_watchlist_notice(view, std::string(import_nothing_new_message), cx);
+        show_watchlist_notice(view, std::string(import_nothing_new_message) + skipped_rows_text(0, read), cx);
         return;
     }
     auto lists = store.lists;
@@ -126,10 +128,24 @@ void import_into_selected(WatchlistView& view, std::vector<std::string> const& s
     auto const count = added.size();
     target->symbols.insert(target->symbols.end(), added.begin(), added.end());
     send_imported(view, std::move(lists), std::nullopt, cx);
-    show_watchlist_notice(view, fmt::format("Added {} symbol{}", count, plural(count)), cx);
+    show_watchlist_notice(view, fmt::format("Added {} symbol{}{}", count, plural(count), skipped), cx);
 }
 
 } // namespace
+
+std::string skipped_rows_text(std::size_t already_listed, core::WatchlistCsvImport const& read)
+{
+    std::vector<std::string> parts;
+    if (already_listed > 0)
+        parts.push_back(fmt::format("{} already listed", already_listed));
+    if (read.without_symbol > 0)
+        parts.push_back(fmt::format("{} row{} without a symbol", read.without_symbol, plural(read.without_symbol)));
+    if (read.repeated > 0)
+        parts.push_back(fmt::format("{} repeated", read.repeated));
+    if (parts.empty())
+        return {};
+    return fmt::format("; skipped {}", fmt::join(parts, ", "));
+}
 
 WatchlistExport watchlist_export(WatchlistView& view, gui::Context<WatchlistView>& cx)
 {
@@ -203,20 +219,20 @@ void finish_watchlist_import(WatchlistView& view, fs::path const& path, bool as_
 {
     if (!text) {
         csv_log()->warn("watchlist import: reading {} failed: {}", path_text(path), text.error().message);
-        show_watchlist_notice(view, std::string(import_unreadable_message), cx);
+        show_watchlist_notice(view, fmt::format("{}: {}", import_unreadable_message, text.error().message), cx);
         return;
     }
-    auto symbols = core::parse_watchlist_csv(*text);
-    if (symbols.empty()) {
-        show_watchlist_notice(view, std::string(import_empty_message), cx);
+    auto read = core::parse_watchlist_csv(*text);
+    if (read.symbols.empty()) {
+        show_watchlist_notice(view, std::string(import_empty_message) + skipped_rows_text(0, read), cx);
         return;
     }
     if (refuse_while_saving(view, cx))
         return;
     if (as_new_list)
-        import_as_new_list(view, path, std::move(symbols), cx);
+        import_as_new_list(view, path, std::move(read), cx);
     else
-        import_into_selected(view, symbols, cx);
+        import_into_selected(view, read, cx);
 }
 
 Result<void> write_csv_file(fs::path const& path, std::string_view bytes)
@@ -229,16 +245,6 @@ Result<void> write_csv_file(fs::path const& path, std::string_view bytes)
     if (!file)
         return fail(std::strerror(errno));
     return {};
-}
-
-Result<std::string> read_csv_file(fs::path const& path)
-{
-    auto text = core::read_regular_file(path, static_cast<std::size_t>(core::csv_import_max_bytes));
-    if (!text)
-        return fail(text.error().message);
-    if (auto const bad = core::first_ill_formed_utf8(*text))
-        return fail(fmt::format("not UTF-8 text (byte {})", *bad));
-    return std::move(*text);
 }
 
 fs::path export_start_folder()

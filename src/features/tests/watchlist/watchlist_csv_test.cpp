@@ -168,8 +168,8 @@ TEST(WatchlistImport, AddsTheNewSymbolsOfTheFileToTheSelectedList)
 {
     WatchlistHarness w;
     w.lists({ list(1, "Default", { "MSFT" }) });
-    auto const path = w.folder.write(
-        "picks.csv", "Exported by a screener\nRank,Name,Symbol\n1,Apple,aapl\n2,Micro,MSFT\n3,Nvidia,nvda\n");
+    auto const path = w.folder.write("picks.csv",
+        "Exported by a screener\nRank,Name,Symbol\n1,Apple,aapl\n2,Micro,MSFT\n3,Nvidia,nvda\n4,None,\n5,Again,AAPL\n");
     import_file(w, path, false);
     auto const& dialog = w.harness.test.platform().open_dialogs.back();
     EXPECT_TRUE(dialog.files);
@@ -182,7 +182,7 @@ TEST(WatchlistImport, AddsTheNewSymbolsOfTheFileToTheSelectedList)
     EXPECT_THAT(std::get<net::command::SaveWatchlists>(commands.front()).watchlists,
         ElementsAre(list(1, "Default", { "MSFT", "AAPL", "NVDA" })))
         << "the third column of the lines after the header";
-    EXPECT_EQ(w.notice(), "Added 2 symbols");
+    EXPECT_EQ(w.notice(), "Added 2 symbols; skipped 1 already listed, 1 row without a symbol, 1 repeated");
     EXPECT_TRUE(w.store().busy);
     EXPECT_THAT(w.store().lists.front().symbols, ElementsAre("MSFT")) << "the store waits for the server";
 
@@ -190,7 +190,7 @@ TEST(WatchlistImport, AddsTheNewSymbolsOfTheFileToTheSelectedList)
     w.saved();
     import_file(w, path, false);
     EXPECT_THAT(w.commands(), IsEmpty());
-    EXPECT_EQ(w.notice(), import_nothing_new_message);
+    EXPECT_EQ(w.notice(), std::string(import_nothing_new_message) + "; skipped 1 row without a symbol, 1 repeated");
 }
 
 TEST(WatchlistImport, ANewListTakesTheFilesNameNumberedWhenTaken)
@@ -203,7 +203,7 @@ TEST(WatchlistImport, ANewListTakesTheFilesNameNumberedWhenTaken)
     auto const& sent = std::get<net::command::SaveWatchlists>(commands.front()).watchlists;
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent.back(), (core::Watchlist { std::nullopt, "picks 3", { "TSLA", "F" } }));
-    EXPECT_EQ(w.notice(), "Imported 2 symbols into picks 3");
+    EXPECT_EQ(w.notice(), "Imported 2 symbols into picks 3; skipped 1 repeated");
     EXPECT_EQ(w.store().select_name, "picks 3");
 
     EXPECT_EQ(imported_list_base_name(".csv"), ".csv");
@@ -212,14 +212,14 @@ TEST(WatchlistImport, ANewListTakesTheFilesNameNumberedWhenTaken)
     EXPECT_EQ(unique_list_name({ list(1, "a"), list(2, "a 2"), list(3, "a 2 2") }, "a 2"), "a 2 3");
 }
 
-TEST(WatchlistImport, AFileThatIsNotUtf8ChangesNothing)
+TEST(WatchlistImport, AFileThatCannotBeReadChangesNothingAndSaysWhy)
 {
     kovex::testing::CapturedLog log("kovex::features::watchlist::csv");
     WatchlistHarness w;
     w.lists({ list(1, "Default", { "MSFT" }) });
     auto const path = w.folder.write("latin1.csv", "Symbol,Name\nAAPL,Caf\xE9\n");
     import_file(w, path, false);
-    EXPECT_EQ(w.notice(), import_unreadable_message);
+    EXPECT_EQ(w.notice(), "Couldn't read that file: not UTF-8 text (byte 20)");
     EXPECT_THAT(w.commands(), IsEmpty());
     EXPECT_FALSE(w.store().busy);
     EXPECT_THAT(w.store().lists, ElementsAre(list(1, "Default", { "MSFT" })));
@@ -227,7 +227,7 @@ TEST(WatchlistImport, AFileThatIsNotUtf8ChangesNothing)
     EXPECT_THAT(log.warnings().front(), StartsWith("watchlist import: reading " + path.string() + " failed: "));
 
     import_file(w, w.folder.path() / "missing.csv", true);
-    EXPECT_EQ(w.notice(), import_unreadable_message);
+    EXPECT_EQ(w.notice(), "Couldn't read that file: No such file or directory");
     EXPECT_THAT(w.commands(), IsEmpty());
 }
 
@@ -237,7 +237,7 @@ TEST(WatchlistImport, FilesWithoutSymbolsAWidgetWithoutAListAndASaveInFlight)
     import_file(w, w.folder.write("blank.csv", "\r\n , \r\n\r\n"), false);
     EXPECT_EQ(w.notice(), import_empty_message);
     import_file(w, w.folder.write("rejected.csv", "Symbol\n123\n$$$\n" + std::string(30, 'A') + "\n"), false);
-    EXPECT_EQ(w.notice(), import_empty_message);
+    EXPECT_EQ(w.notice(), std::string(import_empty_message) + "; skipped 3 rows without a symbol");
     import_file(w, w.folder.write("one.csv", "IBM\n"), false);
     EXPECT_EQ(w.notice(), import_without_list_message);
     EXPECT_THAT(w.commands(), IsEmpty());
@@ -275,7 +275,7 @@ TEST(WatchlistImport, AFileWrittenByPythonsCsvModuleRoundTrips)
     auto const exported = export_to(w, "python-again.csv");
     EXPECT_THAT(exported, HasSubstr("\r\nZETA,\"Zeta \"\"Z\"\" Corp, class A\","));
     EXPECT_THAT(exported, HasSubstr("\r\nBRKT,\"Brack\r\net\","));
-    EXPECT_THAT(core::parse_watchlist_csv(exported), ElementsAre("ACME", "ZETA", "BRKT"));
+    EXPECT_THAT(core::parse_watchlist_csv(exported).symbols, ElementsAre("ACME", "ZETA", "BRKT"));
 
     w.lists(lists);
     import_file(w, w.folder.path() / "python-again.csv", true);

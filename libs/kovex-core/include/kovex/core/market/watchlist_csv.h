@@ -48,10 +48,22 @@ std::string csv_file_name(std::string_view list_name);
 // The fields of one line, trimmed and unescaped; never empty, never fails.
 std::vector<std::string> split_csv_line(std::string_view line);
 
+// What an import read from a CSV text: its symbols and the data rows that gave none.
+struct WatchlistCsvImport {
+    std::vector<std::string> symbols;
+    // Rows whose symbol cell is missing or holds no symbol.
+    std::size_t without_symbol { 0 };
+    // Rows repeating the symbol of an earlier row.
+    std::size_t repeated { 0 };
+
+    bool operator==(WatchlistCsvImport const&) const = default;
+};
+
 // The symbols of the "Symbol" or "Ticker" column (else the first column), cleaned, each once,
-// in the order of their first appearance. Records are read as split_csv_line reads a line,
-// except that a cell quoted from its start runs across line breaks up to its closing quote.
-std::vector<std::string> parse_watchlist_csv(std::string_view text);
+// in the order of their first appearance; blank rows count for nothing. Records are read as
+// split_csv_line reads a line, except that a cell quoted from its start runs across line breaks
+// up to its closing quote.
+WatchlistCsvImport parse_watchlist_csv(std::string_view text);
 
 // The upper-cased symbol after the last ":" ("NASDAQ:aapl" gives "AAPL") when it is an
 // option symbol or a stock symbol of at most 24 bytes (letters, digits, "-", ".", "/", "^").
@@ -59,7 +71,9 @@ std::optional<std::string> normalize_import_symbol(std::string_view field);
 
 inline constexpr std::uintmax_t csv_import_max_bytes = std::uintmax_t { 1 } << 20;
 
-// Reads and parses a CSV file; a file larger than csv_import_max_bytes is refused unread.
-Result<std::vector<std::string>> import_watchlist_csv(std::filesystem::path const& path);
+// The text of a CSV file to import; a file larger than csv_import_max_bytes is refused unread,
+// one that is not UTF-8 after reading. The failure says why in words for the user, without the
+// path ("not UTF-8 text (byte 126)").
+Result<std::string> read_watchlist_csv_file(std::filesystem::path const& path);
 
 } // namespace kovex::core

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kovex/core/market/watchlist.h>
+#include <kovex/core/market/watchlist_csv.h>
 #include <kovex/core/result.h>
 #include <kovex/features/watchlist/watchlist_view.h>
 
@@ -47,9 +48,10 @@ void finish_watchlist_import(WatchlistView& view, std::filesystem::path const& p
 
 // Creates or truncates the file and writes the bytes.
 Result<void> write_csv_file(std::filesystem::path const& path, std::string_view bytes);
-// The whole file as text; fails when it cannot be read, is larger than the import takes, or is
-// not UTF-8.
-Result<std::string> read_csv_file(std::filesystem::path const& path);
+
+// What an import's notice adds for the rows it left out: "; skipped 2 already listed, 3 rows
+// without a symbol, 1 repeated"; nothing when it left none out.
+std::string skipped_rows_text(std::size_t already_listed, core::WatchlistCsvImport const& read);
 
 // The user's downloads folder, else the home folder, else ".".
 std::filesystem::path export_start_folder();
