@@ -21,6 +21,8 @@ set(KOVEX_WATCHLIST_TESTS
     tests/watchlist/watchlist_cells_test.cpp
     tests/watchlist/watchlist_columns_test.cpp
     tests/watchlist/watchlist_csv_test.cpp
+    tests/watchlist/drawn_watchlist.cpp
+    tests/watchlist/watchlist_edit_marks_test.cpp
     tests/watchlist/watchlist_edits_test.cpp
     tests/watchlist/watchlist_keys_test.cpp
     tests/watchlist/watchlist_order_test.cpp
@@ -39,4 +41,5 @@ set_property(SOURCE ${KOVEX_WATCHLIST_TESTS}
 
 # The drawn widget's tests open windows through the kit's test harness.
 kovex_features_view_tests(SNAPSHOTS tests/watchlist
-    SOURCES tests/watchlist/watchlist_render_test.cpp tests/watchlist/watchlist_workspace_test.cpp)
+    SOURCES tests/watchlist/drawn_watchlist.cpp tests/watchlist/watchlist_edit_marks_test.cpp
+        tests/watchlist/watchlist_render_test.cpp tests/watchlist/watchlist_workspace_test.cpp)

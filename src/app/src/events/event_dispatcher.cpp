@@ -391,11 +391,20 @@ struct Dispatch {
 
     void operator()(event::SymbolsRejected const& e)
     {
-        // Only the books some view still wants: the level 2 views show those refused.
+        // Only what some view still wants: the level 2 views show the books refused, the
+        // watchlists the quotes.
         std::vector<std::string> books;
-        for (auto const& symbol : e.symbols)
+        std::vector<std::string> quotes;
+        for (auto const& symbol : e.symbols) {
             if (wanted(symbol, net::MarketDataKind::Book))
                 books.push_back(symbol);
+            if (wanted(symbol, net::MarketDataKind::Quotes))
+                quotes.push_back(symbol);
+        }
+        if (!quotes.empty())
+            state.watchlist_store.update(app(), [&](WatchlistStore& store, gui::Context<WatchlistStore>& scx) {
+                note_refused_symbols(store, quotes, scx);
+            });
         if (books.empty())
             return;
         state.dom_store.update(app(),

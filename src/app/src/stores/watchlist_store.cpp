@@ -144,6 +144,15 @@ void learn_symbol_names(
         cx.notify();
 }
 
+void note_refused_symbols(WatchlistStore& store, std::span<std::string const> symbols, gui::Context<WatchlistStore>& cx)
+{
+    bool added = false;
+    for (auto const& symbol : symbols)
+        added |= store.refused.insert(symbol).second;
+    if (added)
+        cx.notify();
+}
+
 std::vector<std::string> symbols_needing_names(WatchlistStore& store, std::span<std::string const> symbols)
 {
     std::vector<std::string> needed;

@@ -7,6 +7,7 @@
 #include <kovex/app/perf/perf_scope.h>
 #include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/features/watchlist/watchlist_keys.h>
 #include <kovex/features/watchlist/watchlist_layout.h>
@@ -212,12 +213,39 @@ gui::AnyElement manage_panel(WatchlistView& view, gui::Window& window, gui::Cont
             window, app));
         actions.child(action_button("wl-delete", "Delete", kit::ButtonVariant::Link, store.busy,
             on_view_click(self,
-                [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-                    delete_selected_watchlist(v, vcx);
-                }),
+                [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) { ask_watchlist_delete(v, vcx); }),
             window, app));
     }
     panel.child(std::move(actions));
+    if (list && view.delete_asked && list->id == view.delete_asked) {
+        auto question = kit::row_box();
+        question.id("wl-delete-question")
+            .w_full()
+            .flex_wrap()
+            .p_x(design_px(7))
+            .pb(design_px(3.5F))
+            .gap(design_px(8))
+            .child(gui::div()
+                       .flex_1()
+                       .min_w(gui::px(0))
+                       .text_size(design_px(11))
+                       .text_color(theme_color(&ThemePalette::text, app))
+                       .child(watchlist_delete_question(*list)))
+            .child(action_button("wl-delete-confirm", "Delete", kit::ButtonVariant::Danger, store.busy,
+                on_view_click(self,
+                    [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
+                        confirm_watchlist_delete(v, vcx);
+                    }),
+                window, app))
+            .child(action_button("wl-delete-cancel", "Cancel", kit::ButtonVariant::Secondary, false,
+                on_view_click(self,
+                    [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
+                        v.delete_asked.reset();
+                        vcx.notify();
+                    }),
+                window, app));
+        panel.child(std::move(question));
+    }
 
     if (view.name_editor != NameEditorMode::Closed) {
         auto editor = kit::column_box();
@@ -294,28 +322,34 @@ gui::AnyElement manage_panel(WatchlistView& view, gui::Window& window, gui::Cont
 gui::AnyElement status_bar(WatchlistView const& view, std::size_t count, gui::App& app)
 {
     auto bar = kit::fixed(kit::row_box());
+    // A notice longer than the bar is wide (an import's reasons and counts) wraps onto more
+    // lines rather than being cut.
     bar.id("wl-status")
         .w_full()
-        .h(design_px(kit::density_metrics(app).item_height_px))
+        .min_h(design_px(kit::density_metrics(app).item_height_px))
         .p_x(design_px(10.5F))
+        .gap(design_px(7))
         .justify_between()
         .border_t(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app))
         .text_size(design_px(11));
     if (view.notice) {
         bar.child(gui::div()
+                      .id("wl-notice")
                       .flex_grow()
                       .flex_shrink()
                       .min_w(gui::px(0))
+                      .p_y(design_px(2))
                       .text_color(theme_color(&ThemePalette::text, app))
-                      .whitespace_nowrap()
-                      .overflow_hidden()
-                      .text_ellipsis()
                       .child(*view.notice));
     } else {
         bar.child(gui::div().text_color(theme_color(&ThemePalette::up, app)).child(std::string("\u25CF live")));
     }
-    bar.child(gui::div().text_color(theme_color(&ThemePalette::text_muted, app)).child(symbol_count_text(count)));
+    bar.child(gui::div()
+                  .flex_none()
+                  .whitespace_nowrap()
+                  .text_color(theme_color(&ThemePalette::text_muted, app))
+                  .child(symbol_count_text(count)));
     return gui::AnyElement(std::move(bar));
 }
 
@@ -387,7 +421,7 @@ std::vector<gui::AnyElement> manage_symbol_rows(std::span<std::string const> sym
                       .into_element(window, app));
         row.on_drag(ManageRowDrag { std::make_shared<std::string const>(shown), i },
                [](ManageRowDrag const& drag, gui::Point<gui::Pixels>, gui::Window&, gui::App& a) {
-                   return a.new_entity(SymbolDragPreview { drag.label });
+                   return a.new_entity(features::SymbolDragPreview { drag.label });
                })
             .drag_over<ManageRowDrag>(kit::state_style::hover_bg(app))
             .on_drop<ManageRowDrag>([self, i](ManageRowDrag const& dropped, gui::Window&, gui::App& a) {

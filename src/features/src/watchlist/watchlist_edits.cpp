@@ -100,21 +100,29 @@ void commit_symbol_edit(WatchlistView& view, gui::Window& window, gui::Context<W
     if (is_symbol_edit_closed(edit))
         return;
     auto const text = core::clean_watchlist_symbol(*kit::input_text(view.symbol_input.read(cx.app())));
-    window.focus(view.focus_handle);
+    auto const* replace = std::get_if<symbol_edit::Replace>(&edit);
+    // The add row keeps the keyboard for the next symbol; Enter in it while it is empty, or a
+    // retyped row, gives the keys back to the list.
+    bool const next_symbol = !replace && !text.empty();
+    if (!next_symbol)
+        window.focus(view.focus_handle);
     cx.notify();
     if (text.empty())
         return;
 
     auto const& store = store_of(view, cx.app());
     auto const* list = selected_list(store);
-    auto const* replace = std::get_if<symbol_edit::Replace>(&edit);
     if (replace && replace->symbol == text)
         return;
     if (list && holds(*list, text)) {
         show_watchlist_notice(view, fmt::format("{} is already on {}", symbol_message_text(text), list->name), cx);
     } else {
-        if (refuse_while_saving(view, cx))
+        if (refuse_while_saving(view, cx)) {
+            // The typed symbol stays in the add row, for Enter once the save is through.
+            if (next_symbol)
+                view.symbol_edit = symbol_edit::AddRow {};
             return;
+        }
         if (replace) {
             save_selected_list(
                 view, text,
@@ -131,6 +139,8 @@ void commit_symbol_edit(WatchlistView& view, gui::Window& window, gui::Context<W
     drop_link_task(view);
     set_selected_symbol(view, text, cx);
     emit_symbol_chosen(text, cx);
+    if (next_symbol)
+        begin_symbol_edit(view, std::nullopt, window, cx);
 }
 
 void add_watchlist_symbol(WatchlistView& view, std::string_view text, gui::Context<WatchlistView>& cx)
@@ -304,6 +314,30 @@ void delete_selected_watchlist(WatchlistView& view, gui::Context<WatchlistView>&
         app::start_watchlist_save(store, std::nullopt, scx);
     });
     view.net.send(net::command::DeleteWatchlist { id });
+}
+
+void ask_watchlist_delete(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    auto const* list = selected_list(store_of(view, cx.app()));
+    if (!list || list->name == default_list_name || !list->id)
+        return;
+    view.delete_asked = list->id;
+    cx.notify();
+}
+
+void confirm_watchlist_delete(WatchlistView& view, gui::Context<WatchlistView>& cx)
+{
+    auto const asked = std::exchange(view.delete_asked, std::nullopt);
+    cx.notify();
+    auto const* list = selected_list(store_of(view, cx.app()));
+    if (asked && list && list->id == asked)
+        delete_selected_watchlist(view, cx);
+}
+
+std::string watchlist_delete_question(core::Watchlist const& list)
+{
+    auto const count = list.symbols.size();
+    return fmt::format("Delete \u201c{}\u201d and its {} symbol{}?", list.name, count, count == 1 ? "" : "s");
 }
 
 void select_watchlist_by_name(WatchlistView& view, std::string_view name, gui::Context<WatchlistView>& cx)

@@ -64,6 +64,7 @@ void reset_editors(WatchlistView& view)
     view.list_menu_open = false;
     view.name_editor = NameEditorMode::Closed;
     view.name_error.reset();
+    view.delete_asked.reset();
 }
 
 void enter_manage_mode(WatchlistView& view, gui::Context<WatchlistView>& cx)

@@ -105,7 +105,10 @@ gui::AnyElement render_compact_row(WatchlistView& view, RowItem const& row, bool
     auto const& quote = row.quote.quote;
     auto const self = cx.weak_entity();
     std::string const label = core::is_option_symbol(symbol) ? core::display_symbol(symbol) : symbol;
-    std::string const name = app::symbol_display_name(view.store.read(app), symbol).value_or(std::string());
+    auto const& store = view.store.read(app);
+    bool const refused = store.refused.contains(symbol);
+    std::string const name
+        = refused ? std::string(unknown_symbol_text) : app::symbol_display_name(store, symbol).value_or(std::string());
     bool const hovered = view.hovered_symbol && view.hovered_symbol->symbol == symbol;
     auto editor = render_symbol_editor(view, symbol, window, cx);
 
@@ -156,7 +159,7 @@ gui::AnyElement render_compact_row(WatchlistView& view, RowItem const& row, bool
             .text_ellipsis()
             .text_size(design_px(10))
             .line_height(design_px(13))
-            .text_color(theme_color(&ThemePalette::text_muted, app))
+            .text_color(theme_color(refused ? &ThemePalette::warning : &ThemePalette::text_muted, app))
             .child(name);
         if (!name.empty())
             name_line = with_tooltip(std::move(name_line), "wl-name-" + symbol, name, window, app);

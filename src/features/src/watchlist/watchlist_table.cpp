@@ -252,7 +252,16 @@ gui::AnyElement symbol_cell(
         lines.child(std::move(second));
         cell.child(std::move(lines));
     }
-    auto const name = app::symbol_display_name(view.store.read(app), symbol);
+    auto const& store = view.store.read(app);
+    bool const refused = store.refused.contains(symbol);
+    if (refused) {
+        auto mark = kit::new_icon(kit::IconName::TriangleAlert).with_color(theme_color(&ThemePalette::warning, app));
+        mark.flex_none().w(design_px(12)).h(design_px(12));
+        cell.child(
+            gui::div().id(gui::ElementId("wl-unknown-" + symbol)).flex_none().child(std::move(mark).into_element()));
+    }
+    auto const name
+        = refused ? std::optional<std::string>(unknown_symbol_text) : app::symbol_display_name(store, symbol);
     cell.id(gui::ElementId(id));
     if (name && !name->empty()) {
         auto const trigger
@@ -498,23 +507,6 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
     if (view.sort_menu_open)
         area.child(render_sort_menu(view, metrics.header_height_px, cx));
     return gui::AnyElement(std::move(area));
-}
-
-gui::AnyElement SymbolDragPreview::render(gui::Window&, gui::Context<SymbolDragPreview>& cx)
-{
-    auto& app = cx.app();
-    auto chip = gui::div();
-    chip.p_x(gui::rems(0.5F))
-        .p_y(gui::rems(0.25F))
-        .rounded(design_px(4))
-        .bg(theme_color(&ThemePalette::popover, app))
-        .border(gui::px(1))
-        .border_color(theme_color(&ThemePalette::accent, app))
-        .text_size(design_px(11))
-        .font_weight(600)
-        .text_color(theme_color(&ThemePalette::text, app))
-        .child(symbol ? *symbol : std::string());
-    return gui::AnyElement(std::move(chip));
 }
 
 } // namespace kovex::features::watchlist

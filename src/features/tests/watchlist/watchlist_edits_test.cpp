@@ -79,7 +79,6 @@ TEST(WatchlistEdits, ATypedSymbolIsTrimmedUpperCasedAndSavedWithEveryList)
     EXPECT_TRUE(w.store().busy);
     EXPECT_EQ(w.store().pending, "AAPL");
     EXPECT_THAT(w.store().lists.front().symbols, ElementsAre("MSFT", "SPY")) << "the store waits for the server";
-    EXPECT_TRUE(is_symbol_edit_closed(w.read().symbol_edit));
     EXPECT_EQ(w.read().selected_symbol, "AAPL");
     EXPECT_THAT(w.events, ElementsAre(WatchlistEvent { WatchlistSymbolChosen { "AAPL" } }));
 }

@@ -1,7 +1,7 @@
 // The watchlist widget drawn in a window: the layout chosen by width and by the toggle, the
 // fitted columns and symbol pane, the rows' hover and menus, the sort controls and the status
 // bar, and the width fitting that measures only what can have changed.
-#include "watchlist_harness.h"
+#include "drawn_watchlist.h"
 
 #include "../shared/drawn_text.h"
 #include "../shared/view_steps.h"
@@ -9,6 +9,7 @@
 
 #include <kovex/core/market/watchlist_columns.h>
 #include <kovex/features/watchlist/watchlist_column_prefs.h>
+#include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/features/watchlist/watchlist_layout.h>
 #include <kovex/features/watchlist/watchlist_order.h>
 #include <kovex/features/watchlist/watchlist_render.h>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -29,66 +31,7 @@ namespace {
 
 using testing::list;
 
-struct DrawnWatchlist : testing::WatchlistHarness {
-    gui::Window* drawn { nullptr };
-
-    // The stored layout starts as the one given (the preferences' own default is the columns).
-    explicit DrawnWatchlist(gui::Size<gui::Pixels> size = { 700, 500 },
-        storage::WatchlistViewMode start = storage::WatchlistViewMode::Compact)
-    {
-        storage::set_watchlist_view(start, *prefs);
-        kit::testing::load_fonts_and_icons(harness.test);
-        kit::install_menus(app());
-        kit::bind_text_input_keys(app());
-        drawn = &kit::testing::open_rooted_window(
-            harness.test, size, [this](gui::Window&, gui::App&) { return gui::AnyView(view).into_element(); });
-        // The widget's fields belong to the window it is drawn in.
-        view = open_view(drawn);
-        events.clear();
-        harness.take_commands();
-        redraw();
-    }
-
-    void redraw() { features::testing::redraw_twice(harness.test, *drawn); }
-    bool shows(std::string const& id) { return harness.test.bounds(*drawn, gui::ElementId(id)).has_value(); }
-    bool drew(std::string const& text) { return features::testing::drew_text(*drawn, app(), text); }
-    gui::Point<gui::Pixels> centre(std::string const& id)
-    {
-        auto const bounds = harness.test.bounds(*drawn, gui::ElementId(id));
-        EXPECT_TRUE(bounds) << id;
-        return bounds ? bounds->center() : gui::Point<gui::Pixels> {};
-    }
-    void click(std::string const& id)
-    {
-        harness.test.click(*drawn, gui::ElementId(id));
-        redraw();
-    }
-    void right_click(std::string const& id)
-    {
-        harness.test.mouse_down(*drawn, centre(id), gui::MouseButton::Right);
-        harness.test.mouse_up(*drawn, centre(id), gui::MouseButton::Right);
-        redraw();
-    }
-    void resize(float width)
-    {
-        drawn->resize({ width, 500 });
-        redraw();
-    }
-    void mode(storage::WatchlistViewMode mode)
-    {
-        storage::set_watchlist_view(mode, *prefs);
-        raise_watchlist_prefs_changed(app());
-        redraw();
-    }
-    void priced(std::string const& symbol, double last)
-    {
-        auto update = testing::quote_of(symbol);
-        update.last = last;
-        update.net_change = 1.25;
-        quote(update);
-        redraw();
-    }
-};
+using testing::DrawnWatchlist;
 
 TEST(WatchlistLayout, TheWidthWatcherSwitchesWithTwoThresholds)
 {
@@ -503,7 +446,7 @@ TEST(WatchlistHeader, ASavedSetsDeleteButtonNamesItsActionInATooltip)
     EXPECT_TRUE(w.drew("Delete column set"));
 }
 
-TEST(WatchlistRows, TheAddRowOpensTheEditorAndEscapeClosesIt)
+TEST(WatchlistRows, TheAddRowOpensTheEditorKeepsItForTheNextSymbolAndEscapeOrAnEmptyEnterClosesIt)
 {
     DrawnWatchlist w({ 400, 500 });
     w.lists({ list(1, "Default") });
@@ -523,9 +466,32 @@ TEST(WatchlistRows, TheAddRowOpensTheEditorAndEscapeClosesIt)
     EXPECT_EQ(*kit::input_text(w.read().symbol_input.read(w.app())), "newx");
     w.harness.test.press(*w.drawn, "enter");
     w.redraw();
-    EXPECT_TRUE(is_symbol_edit_closed(w.read().symbol_edit)) << "Enter ends the editor";
     EXPECT_EQ(w.notice(), std::nullopt);
     EXPECT_EQ(w.command_names(), std::vector<std::string> { "SaveWatchlists" }) << "a typed symbol is saved";
+    EXPECT_TRUE(w.shows("wl-symbol-field")) << "the add row stays open for the next symbol";
+    w.harness.test.type(*w.drawn, "next");
+    w.harness.test.press(*w.drawn, "enter");
+    w.redraw();
+    EXPECT_EQ(w.notice(), std::string(still_saving_message)) << "the first save is still out";
+    EXPECT_TRUE(w.command_names().empty());
+    EXPECT_EQ(*kit::input_text(w.read().symbol_input.read(w.app())), "next") << "kept for another Enter";
+
+    w.lists({ list(1, "Default", { "NEWX" }) });
+    w.saved();
+    w.redraw();
+    w.commands();
+    w.harness.test.press(*w.drawn, "enter");
+    w.redraw();
+    auto const sent = w.command_names();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "SaveWatchlists"), sent.end()) << "the next symbol's keys reach it";
+    w.lists({ list(1, "Default", { "NEWX", "NEXT" }) });
+    w.saved();
+    w.redraw();
+    w.commands();
+    w.harness.test.press(*w.drawn, "enter");
+    w.redraw();
+    EXPECT_FALSE(w.shows("wl-symbol-field")) << "Enter in the empty add row closes it";
+    EXPECT_TRUE(w.command_names().empty());
 }
 
 } // namespace

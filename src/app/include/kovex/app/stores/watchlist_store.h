@@ -33,6 +33,7 @@ struct WatchlistStore {
     std::optional<std::string> select_name; // a list to select once the server's lists hold it
     SymbolMap<std::string> names; // learnt display names
     std::unordered_set<std::string> name_requests; // symbols whose names were asked for
+    std::unordered_set<std::string> refused; // symbols the market feed refused to quote
     bool loading { true }; // no lists since the start or the last sign-out
     bool busy { false }; // a save is in flight
     // A save went out and neither its answer nor its failure has come. The account socket may
@@ -84,7 +85,11 @@ std::vector<std::string> symbols_needing_names(WatchlistStore& store, std::span<
 // The built-in name of a well-known symbol, else the learnt one.
 std::optional<std::string> symbol_display_name(WatchlistStore const& store, std::string_view symbol);
 
-// Sign-out: forgets the lists and the save state; names, requests and the selection stay.
+// Symbols the market feed refused to quote, so the rows can say so; notifies when one is new.
+void note_refused_symbols(
+    WatchlistStore& store, std::span<std::string const> symbols, gui::Context<WatchlistStore>& cx);
+
+// Sign-out: forgets the lists and the save state; names, requests, refusals and the selection stay.
 void reset_watchlists(WatchlistStore& store, gui::Context<WatchlistStore>& cx);
 
 } // namespace kovex::app

@@ -35,7 +35,8 @@ bool refuse_while_saving(WatchlistView& view, gui::Context<WatchlistView>& cx);
 // Opens the symbol editor on the add row (none) or on that symbol's row, focused.
 void begin_symbol_edit(
     WatchlistView& view, std::optional<std::string> symbol, gui::Window& window, gui::Context<WatchlistView>& cx);
-// Enter in the symbol field: ends the editor and applies what was typed.
+// Enter in the symbol field: applies what was typed; the add row then stays open, empty and
+// focused, for the next symbol (Enter in it while it is empty closes it).
 void commit_symbol_edit(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx);
 
 // Appends the trimmed, upper-cased symbol to the selected list unless it is there already.
@@ -58,6 +59,12 @@ void commit_watchlist_name(WatchlistView& view, gui::Context<WatchlistView>& cx)
 void cancel_watchlist_name_editor(WatchlistView& view, gui::Context<WatchlistView>& cx);
 // The list named "Default" is kept.
 void delete_selected_watchlist(WatchlistView& view, gui::Context<WatchlistView>& cx);
+// The management panel's Delete asks first: it names the selected list in `delete_asked`, and
+// the question's Delete deletes that list while it is still the selected one.
+void ask_watchlist_delete(WatchlistView& view, gui::Context<WatchlistView>& cx);
+void confirm_watchlist_delete(WatchlistView& view, gui::Context<WatchlistView>& cx);
+// "Delete “Tech” and its 3 symbols?"
+std::string watchlist_delete_question(core::Watchlist const& list);
 // Lists not saved yet (without an id) cannot be selected.
 void select_watchlist_by_name(WatchlistView& view, std::string_view name, gui::Context<WatchlistView>& cx);
 

@@ -25,6 +25,9 @@
 
 namespace kovex::features::watchlist {
 
+// What a row says of a symbol the market feed refused to quote.
+inline constexpr std::string_view unknown_symbol_text = "Unknown symbol";
+
 // A click that runs `fn(view, window, cx)` in an update of the view, when it still exists.
 template<typename F>
 gui::ClickListener on_view_click(gui::WeakEntity<WatchlistView> self, F fn)
@@ -138,11 +141,5 @@ struct ManageRowDrag {
 // One management row per symbol of the selected list, in list order.
 std::vector<gui::AnyElement> manage_symbol_rows(std::span<std::string const> symbols,
     std::optional<std::string> const& pending, bool busy, gui::Window& window, gui::Context<WatchlistView>& cx);
-
-// The chip that follows the pointer while a symbol is dragged.
-struct SymbolDragPreview {
-    std::shared_ptr<std::string const> symbol;
-    gui::AnyElement render(gui::Window& window, gui::Context<SymbolDragPreview>& cx);
-};
 
 } // namespace kovex::features::watchlist

@@ -221,6 +221,8 @@ struct WatchlistView {
     std::optional<HoveredRow> hovered_symbol;
     NameEditorMode name_editor { NameEditorMode::Closed };
     std::optional<std::string> name_error;
+    // The list whose Delete waits to be confirmed.
+    std::optional<std::int64_t> delete_asked;
     bool set_editor_open { false };
     std::optional<std::string> set_error;
     std::optional<gui::Task<>> link_task;
