@@ -133,6 +133,7 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
     if (look.tint)
         part.bg(*look.tint);
     add_row_listeners(part, row, track_hover, handle);
+    state.table->row_drag(row, part);
 
     if (auto cells = text_row_cells(row, layout, state, handle, app)) {
         part.child(std::move(*cells));
@@ -176,6 +177,7 @@ gui::AnyElement render_frozen_row(std::uint64_t row, TableLayout const& layout, 
     if (look.tint)
         part.bg(*look.tint);
     add_row_listeners(part, row, true, handle);
+    state.table->row_drag(row, part);
 
     for (std::size_t column = 0; column < frozen_count(layout); ++column)
         part.child(assemble_row_cell(row, column, layout, state, handle, window, app));

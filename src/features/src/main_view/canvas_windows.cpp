@@ -114,11 +114,7 @@ gui::AnyElement render_canvas_window(MainView& view, std::size_t index, CanvasCh
         frame.child(render_canvas_resize_handle(index, drawn, handle, actions, cx));
     WidgetRef const ref = widget_ref::Canvas { canvas_window.id };
     if (!view.popouts.contains(ref))
-        frame.drag_over<ContractDrag>(gui::styled().border_color(option_drop_tint(canvas_window.kind, app)))
-            .on_drop<ContractDrag>([self, ref](ContractDrag const& drag, gui::Window& w, gui::App& a) {
-                self.update(
-                    a, [&](MainView& v, gui::Context<MainView>& vcx) { drop_symbol_on_widget(v, ref, drag, w, vcx); });
-            });
+        take_symbol_drops(frame, gui::styled().border_color(option_drop_tint(canvas_window.kind, app)), ref, self);
     return gui::AnyElement(std::move(frame));
 }
 

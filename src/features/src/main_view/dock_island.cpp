@@ -233,14 +233,10 @@ gui::AnyElement render_dock_island(
     body.flex_1().w_full().min_h(gui::px(0));
     if (auto const shown = core::island_shown_tab(island)) {
         body.child(render_dock_widget_body(view, *shown, window, cx));
-        // An option contract over the island tints its frame by what the shown widget does with
-        // one; dropped, it goes to that widget.
-        frame.drag_over<ContractDrag>(gui::styled().border_color(option_drop_tint(shown->kind, app)))
-            .on_drop<ContractDrag>([self, tab = *shown](ContractDrag const& drag, gui::Window& w, gui::App& a) {
-                self.update(a, [&](MainView& v, gui::Context<MainView>& vcx) {
-                    drop_symbol_on_widget(v, widget_ref_of_tab(tab), drag, w, vcx);
-                });
-            });
+        // A symbol or an option contract over the island tints its frame by what the shown widget
+        // does with one; dropped, it goes to that widget.
+        take_symbol_drops(
+            frame, gui::styled().border_color(option_drop_tint(shown->kind, app)), widget_ref_of_tab(*shown), self);
     } else {
         body.child(empty_island_body(app));
     }

@@ -129,18 +129,13 @@ gui::AnyElement render_dock_tab(
         })
         .on_drag(DraggedTab { place.tab.instance, place.tab.kind, false },
             TabDragPreviewConstructor { std::make_shared<std::string const>(texts.label) })
-        // An option contract over the tab shows whether its widget takes one; dropped, it goes there.
-        .drag_over<ContractDrag>(gui::styled().text_color(option_drop_tint(place.tab.kind, app)))
-        .on_drop<ContractDrag>(
-            [self = cx.weak_entity(), tab = place.tab](ContractDrag const& drag, gui::Window& w, gui::App& a) {
-                self.update(a, [&](MainView& v, gui::Context<MainView>& vcx) {
-                    drop_symbol_on_widget(v, widget_ref_of_tab(tab), drag, w, vcx);
-                });
-            })
         .child(position_log_probe("kovex::features::main_view::dock", "dock tab " + texts.label))
         .child(bounds_recorder([bounds = view.bounds, key = std::pair(place.island, place.index)](
                                    gui::Bounds b) { bounds->tabs[key] = b; }))
         .child(texts.label);
+    // A symbol or an option contract over the tab shows whether its widget takes one; dropped, it goes there.
+    take_symbol_drops(tab, gui::styled().text_color(option_drop_tint(place.tab.kind, app)),
+        widget_ref_of_tab(place.tab), cx.weak_entity());
     if (place.tab.kind == core::PanelKind::Chart && chart_saved_locally(view, place.tab))
         tab.child(unsynced_chart_badge(
             "island-" + std::to_string(place.island) + "-unsynced-" + std::to_string(place.index), 12, app));

@@ -121,8 +121,11 @@ OrderSideColors order_side_colors(std::uint8_t side, gui::App& app)
 }
 
 gui::Entity<SymbolDragPreview> symbol_drag_preview(
-    WatchlistSymbolDrag const& drag, gui::Point<gui::Pixels>, gui::Window&, gui::App& app)
+    DraggedSymbol const& drag, gui::Point<gui::Pixels>, gui::Window&, gui::App& app)
 {
+    if (drag.symbol && core::is_option_symbol(*drag.symbol))
+        return app.new_entity(
+            SymbolDragPreview { std::make_shared<std::string const>(core::display_symbol(*drag.symbol)) });
     return app.new_entity(SymbolDragPreview { drag.symbol });
 }
 

@@ -1,8 +1,11 @@
 // The positions row type's answers to the data table.
 #include <kovex/features/positions/positions_table.h>
 
+#include <kovex/features/main_view/drag_previews.h>
 #include <kovex/features/positions/positions_cells.h>
 #include <kovex/kit/prim/failed_state.h>
+
+#include <gui/elements/div.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +70,17 @@ std::optional<kit::RowSelectBox> PositionsTable::row_select_box(std::size_t row)
 bool PositionsTable::cell_clickable(std::size_t row, std::size_t column) const
 {
     return row < rows.size() && positions_cell_clickable(rows[row], column_at_position(columns, column));
+}
+
+void PositionsTable::row_drag(std::size_t row, gui::Div& part) const
+{
+    if (row >= rows.size())
+        return;
+    auto const& shown = rows[row];
+    auto const& symbol = shown.position ? shown.position->symbol : shown.group_key;
+    if (symbol.empty())
+        return;
+    part.on_drag(DraggedSymbol { std::make_shared<std::string const>(symbol), owner }, symbol_drag_preview);
 }
 
 std::optional<std::size_t> PositionsTable::cursor_row() const

@@ -127,6 +127,7 @@ gui::Entity<PositionsView> new_positions_view(
         view.subscription = std::move(subscription);
         view.clock = &clock;
         auto rows = std::make_unique<PositionsTable>(app);
+        rows->owner = cx.entity_id();
         rows->columns = visible_position_columns(saved_columns(stores));
         rows->retry = [positions = stores.positions](gui::ClickEvent const&, gui::Window&, gui::App& a) {
             positions.update(a, [](app::PositionsStore& s, gui::Context<app::PositionsStore>& scx) {

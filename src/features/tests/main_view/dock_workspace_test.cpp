@@ -312,7 +312,7 @@ TEST(DockWorkspace, AnOptionContractDroppedOnAWidgetThatCannotShowOneIsRefusedWi
     auto drop = [&](WidgetRef ref, gui::EntityId owner) {
         ContractDrag const drag { std::make_shared<std::string const>("AAPL240315C00150000"), "AAPL", owner };
         w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
-            drop_symbol_on_widget(v, ref, drag, window, cx);
+            drop_symbol_on_widget(v, ref, dropped_symbol(drag), window, cx);
         });
     };
     drop(widget_ref::Primary { PanelKind::OptionChain }, chain.entity_id());

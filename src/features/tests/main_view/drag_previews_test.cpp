@@ -50,7 +50,7 @@ TEST_F(DragPreviewsTest, ConstructorsTakeTheirTextsFromTheValue)
     auto& app = t.app();
 
     auto const symbol = shared("AAPL");
-    auto const symbol_preview = symbol_drag_preview(WatchlistSymbolDrag { symbol }, {}, window, app);
+    auto const symbol_preview = symbol_drag_preview(DraggedSymbol { symbol, {} }, {}, window, app);
     EXPECT_EQ(symbol_preview.read(app).symbol.get(), symbol.get()) << "the shared text itself, not a copy";
 
     auto const tab_title = shared("Chart 2");
@@ -163,7 +163,7 @@ struct Sources {
         auto column = gui::div();
         column.flex().flex_col();
         column.child(
-            source<SymbolDragPreview>("src-symbol", WatchlistSymbolDrag { shared("MSFT") }, symbol_drag_preview));
+            source<SymbolDragPreview>("src-symbol", DraggedSymbol { shared("MSFT"), {} }, symbol_drag_preview));
         column.child(source<ChainColumnDragPreview>(
             "src-column", ChainColumnDrag { core::ChainColumn::Delta, false, {} }, chain_column_drag_preview));
         column.child(source<ContractDragPreview>(

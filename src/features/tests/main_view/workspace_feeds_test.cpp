@@ -1,6 +1,6 @@
 // What reaches the workspace's widgets from outside them, in the signed-in window of the real main
 // view: a symbol chosen in the title bar's search and the order it reaches the primary widgets in,
-// an option contract dropped on each kind and a widget joining a link colour alone.
+// an option contract or a plain symbol dropped on each kind and a widget joining a link colour alone.
 #include "canvas_harness.h"
 
 #include <kovex/core/workspace/canvas_operations.h>
@@ -50,7 +50,7 @@ void drop(Workspace& w, WidgetRef const& ref, std::optional<std::string> underly
 {
     ContractDrag const drag { std::make_shared<std::string const>(contract), std::move(underlying), {} };
     w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
-        drop_symbol_on_widget(v, ref, drag, window, cx);
+        drop_symbol_on_widget(v, ref, dropped_symbol(drag), window, cx);
     });
 }
 
@@ -149,6 +149,49 @@ TEST(WorkspaceFeeds, ADroppedContractIsShownRefusedOrTurnedIntoItsUnderlyingByKi
     EXPECT_EQ(symbol_of(w, widget_ref::Primary { PanelKind::TimeSales }), "QQQ")
         << "the chart's link group does not follow the contract";
     EXPECT_FALSE(w.view().link_symbols[core::link_color_index(core::LinkColor::Blue)]);
+}
+
+TEST(WorkspaceFeeds, ADroppedSymbolIsShownOnItsTargetAloneOrRefusedByKind)
+{
+    Workspace w;
+    w.sign_in();
+    w.update([](MainView& v, gui::Context<MainView>& cx) {
+        v.dock.links[{ PanelKind::Level2, 0 }] = core::link_color_index(core::LinkColor::Blue);
+        v.dock.links[{ PanelKind::TimeSales, 0 }] = core::link_color_index(core::LinkColor::Blue);
+        set_widget_symbol(v, widget_ref::Primary { PanelKind::TimeSales }, "QQQ", cx.app());
+    });
+    auto const positions
+        = canvas_widget_view(*widget_view_handle(w.view(), widget_ref::Primary { PanelKind::Positions })).entity_id();
+    struct Case {
+        PanelKind kind;
+        gui::EntityId source;
+        std::optional<std::string> shown;
+        std::optional<std::string> notice;
+    };
+    for (auto const& [kind, source, shown, notice] : std::vector<Case> {
+             { PanelKind::News, positions, symbol_of(w, widget_ref::Primary { PanelKind::News }),
+                 "Symbols can't be opened in News. Drop it on a Chart, Time & Sales, Level 2, Active Trader, "
+                 "Watchlist or Order Entry." },
+             { PanelKind::Positions, positions, std::nullopt, std::nullopt },
+             { PanelKind::Level2, positions, "MSFT", std::nullopt },
+             { PanelKind::Chart, {}, "MSFT", std::nullopt },
+         }) {
+        auto const before = notices(w).size();
+        DraggedSymbol const drag { std::make_shared<std::string const>("MSFT"), source };
+        w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
+            drop_symbol_on_widget(v, widget_ref::Primary { kind }, dropped_symbol(drag), window, cx);
+        });
+        auto const after = notices(w);
+        if (notice) {
+            ASSERT_EQ(after.size(), before + 1) << panel_kind_name(kind);
+            EXPECT_EQ(after.back(), *notice);
+        } else {
+            EXPECT_EQ(after.size(), before) << panel_kind_name(kind) << " takes a plain symbol without a word";
+        }
+        EXPECT_EQ(symbol_of(w, widget_ref::Primary { kind }), shown) << panel_kind_name(kind);
+    }
+    EXPECT_EQ(symbol_of(w, widget_ref::Primary { PanelKind::TimeSales }), "QQQ")
+        << "the level 2's link group does not follow the symbol";
 }
 
 TEST(WorkspaceFeeds, ACanvasChartRewritesCanvasJsonForEveryDropAndALevel2OnlyWhenItsSymbolChanges)

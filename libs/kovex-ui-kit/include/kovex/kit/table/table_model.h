@@ -22,6 +22,10 @@
 #include <variant>
 #include <vector>
 
+namespace gui {
+class Div;
+}
+
 namespace kovex::kit {
 
 // The least width a column can be resized to, unscaled.
@@ -205,6 +209,9 @@ public:
     // None: the table shows no selection boxes.
     virtual std::optional<RowSelectBox> row_select_box(std::size_t /*row*/) const { return std::nullopt; }
     virtual bool cell_clickable(std::size_t /*row*/, std::size_t /*column*/) const { return false; }
+    // Makes a part of the row (the frozen one and the scrolling one alike) a drag source of
+    // what the row stands for; by default rows are not dragged.
+    virtual void row_drag(std::size_t /*row*/, gui::Div& /*part*/) const { }
     // A row whose every cell is a line of text, one entry a column: the table draws the cells
     // as one element, for dense tables that redraw every frame. They look as `render_cell`'s
     // cells look when each is a block of that text in its colour and weight (a lead and the

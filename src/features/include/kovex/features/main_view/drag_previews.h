@@ -4,8 +4,8 @@
 // when the drag begins and dropped with it; those with a menu key keep their painted area among the open menus' while
 // they are shown.
 //
-// The drag values of the watchlist, the option chain, the active trader and the order entry are
-// defined here until those views exist; their drag sources and drop targets will use them.
+// The drag values of the widgets that hand a symbol, a chain column, a contract, a ladder order or an
+// order-entry row to a drop target are defined here.
 #pragma once
 
 #include <kovex/core/market/option_chain_columns.h>
@@ -31,9 +31,11 @@ namespace kovex::features {
 
 // ---- Drag values -------------------------------------------------------------------------------
 
-// A symbol row of the watchlist's manage menu.
-struct WatchlistSymbolDrag {
+// A symbol taken out of a widget (a Positions row) to drop on another one.
+struct DraggedSymbol {
     std::shared_ptr<std::string const> symbol;
+    // The view it was taken from.
+    gui::EntityId owner;
 };
 
 // A column of the option chain grid, on the calls or the puts side of the chain `owner`.
@@ -121,9 +123,9 @@ struct OrderSideColors {
 };
 OrderSideColors order_side_colors(std::uint8_t side, gui::App& app);
 
-// The symbol text shared as it is.
+// The symbol text shared as it is, an option contract spelled out.
 gui::Entity<SymbolDragPreview> symbol_drag_preview(
-    WatchlistSymbolDrag const& drag, gui::Point<gui::Pixels> offset, gui::Window& window, gui::App& app);
+    DraggedSymbol const& drag, gui::Point<gui::Pixels> offset, gui::Window& window, gui::App& app);
 gui::Entity<ChainColumnDragPreview> chain_column_drag_preview(
     ChainColumnDrag const& drag, gui::Point<gui::Pixels> offset, gui::Window& window, gui::App& app);
 // The contract spelled out (root, Call or Put, expiry and strike).

@@ -9,6 +9,7 @@
 #include <kovex/kit/table/table_model.h>
 
 #include <gui/app.h>
+#include <gui/entity_id.h>
 #include <gui/executor.h>
 #include <gui/input.h>
 
@@ -41,6 +42,7 @@ public:
     bool focused { false };
     std::optional<std::string> load_error; // the failed load's text, shown with `retry`
     gui::ClickListener retry;
+    gui::EntityId owner; // the positions view, named by the rows' symbol drags
 
     std::size_t column_count() const override { return columns.size() + 1; }
     kit::ColumnDef column_def(std::size_t index) const override;
@@ -56,6 +58,8 @@ public:
     kit::RowLead row_lead(std::size_t row) const override;
     std::optional<kit::RowSelectBox> row_select_box(std::size_t row) const override;
     bool cell_clickable(std::size_t row, std::size_t column) const override;
+    // A row drags its symbol (a group's, its underlying) to drop on another widget.
+    void row_drag(std::size_t row, gui::Div& part) const override;
 
     // The row `find_cursor_row` finds: the first one with the cursor's key.
     std::optional<std::size_t> cursor_row() const;
