@@ -131,8 +131,9 @@ FooterFace footer_face(OrderTicket const& ticket, bool skip_now, gui::App& app)
             } else {
                 if (protect)
                     return { "oet-submit", ticket.skip_preview ? "Save exits" : "Review exits", true, true };
+                // Nothing to review without a symbol: the face is drawn disabled.
                 if (blank(ticket.symbol))
-                    return { "oet-submit", "Review " + std::string(side_text(ticket.side)) + " order", true, false };
+                    return { "oet-submit", "Review " + std::string(side_text(ticket.side)) + " order", false, false };
                 if (update)
                     return { "oet-submit", ticket_footer_text(skip_now ? "Update" : "Review update", ticket, app), true,
                         false };

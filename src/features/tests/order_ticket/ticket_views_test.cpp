@@ -275,7 +275,13 @@ TEST(TicketForm, ShowsTheEmptyStateWithoutASymbol)
     h.window->refresh();
     h.t.run_until_parked();
     EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), "No order started"));
-    EXPECT_EQ(footer_face(h.read(), h.app()).text, "Review Buy order");
+    auto const face = footer_face(h.read(), h.app());
+    EXPECT_EQ(face.text, "Review Buy order");
+    EXPECT_FALSE(face.enabled) << "nothing to review without a symbol";
+    h.t.click(*h.window, "oet-submit");
+    h.t.run_until_parked();
+    EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage))
+        << "a click on the empty ticket's Review does nothing";
 }
 
 TEST(TicketTitleLine, TitlesStopOrdersByTheirStop)
