@@ -86,8 +86,8 @@ gui::AnyElement empty_pane(gui::App& app)
     return gui::AnyElement(std::move(pane));
 }
 
-gui::Div header_bar(
-    core::NewsItem const& item, bool wide, gui::WeakEntity<NewsView> self, gui::Window& window, gui::App& app)
+gui::Div header_bar(core::NewsItem const& item, bool wide, bool copied, gui::WeakEntity<NewsView> self,
+    gui::Window& window, gui::App& app)
 {
     auto bar = kit::fixed(kit::row_box());
     bar.w_full()
@@ -108,9 +108,11 @@ gui::Div header_bar(
         ghost_pill("news-next", kit::IconName::ChevronDown, std::nullopt, app)
             .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { move_story_selection(v, 1, cx); })),
         "news-next", "Older story", window, app));
-    bar.child(with_tooltip(ghost_pill("news-copy", kit::IconName::Copy, std::nullopt, app)
-                               .on_click([text = reader_copy_text(item)](gui::ClickEvent const&, gui::Window&,
-                                             gui::App& a) { a.write_to_clipboard(text); }),
+    // For 2 s after a copy the button shows a check and says "Copied".
+    bar.child(with_tooltip(
+        ghost_pill("news-copy", copied ? kit::IconName::Check : kit::IconName::Copy,
+            copied ? std::optional<std::string>("Copied") : std::nullopt, app)
+            .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { copy_story_headline(v, cx); })),
         "news-copy", "Copy headline", window, app));
     if (item.url)
         bar.child(
@@ -318,7 +320,7 @@ gui::AnyElement render_story_reader(NewsView& view, bool wide, gui::Window& wind
         .min_w(gui::px(0))
         .overflow_hidden()
         .bg(theme_color(&ThemePalette::surface, app))
-        .child(header_bar(item, wide, self, window, app))
+        .child(header_bar(item, wide, view.copied == key, self, window, app))
         .child(std::move(scroller));
     return gui::AnyElement(std::move(pane));
 }

@@ -1,5 +1,6 @@
 // The news widget's state and the operations that change it: the symbol filter and where it
 // is kept, the rows listed from the store, the selection and the new-story markers.
+#include <kovex/features/news/news_reader.h>
 #include <kovex/features/news/news_view.h>
 
 #include <kovex/core/format.h>
@@ -407,10 +408,16 @@ bool copy_story_headline(NewsView& view, gui::Context<NewsView>& cx)
     auto const found = store.items.find(*view.selected);
     if (found == store.items.end())
         return false;
-    std::string symbols;
-    for (auto const& symbol : found->second.symbols)
-        symbols += (symbols.empty() ? "" : ", ") + symbol;
-    cx.app().write_to_clipboard(fmt::format("{} ({})", found->second.title, symbols));
+    cx.app().write_to_clipboard(reader_copy_text(found->second));
+    view.copied = *view.selected;
+    cx.notify();
+    view.copy_task = cx.spawn([](gui::WeakEntity<NewsView> self, gui::App& app) -> gui::Task<> {
+        co_await gui::timer(news_copied_shown_for);
+        self.update(app, [](NewsView& v, gui::Context<NewsView>& vcx) {
+            v.copied.reset();
+            vcx.notify();
+        });
+    });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <kovex/features/news/news_header.h>
 #include <kovex/features/news/news_reader.h>
 #include <kovex/features/news/news_rows.h>
+#include <kovex/features/news/news_shortcuts.h>
 #include <kovex/kit/prim/failed_state.h>
 
 #include <gmock/gmock.h>
@@ -384,6 +385,32 @@ TEST(NewsReader, DrawsTheStoryWithItsButtonsTagsAndText)
     EXPECT_FALSE(w.shows("news-article-skeleton"));
     EXPECT_TRUE(w.shows(gui::ElementId("news-body", 1 * 2 + 1)));
     EXPECT_TRUE(w.shows("news-open"));
+}
+
+TEST(NewsReader, TheCopyButtonAndTheShortcutCopyTheSameTextAndSayTheyCopied)
+{
+    NewsWidget w;
+    w.push({ story(1, "Fed holds rates", { "SPY" }, w.minutes_ago(1)) });
+    // Listed under SPY by the store's index while the story itself names no symbols.
+    w.store.update(w.t.app(), [](app::NewsStore& s, auto&) { s.items.at(key(1)).symbols.clear(); });
+    w.with_view([](NewsView& v, auto& cx) { select_story(v, key(1), cx); });
+    w.redraw();
+    EXPECT_FALSE(w.drew_text("Copied"));
+
+    w.t.click(*w.window, "news-copy");
+    w.redraw();
+    EXPECT_EQ(w.t.app().read_from_clipboard(), "Fed holds rates") << "no empty parentheses";
+    EXPECT_TRUE(w.drew_text("Copied"));
+    w.t.advance_clock(news_copied_shown_for);
+    w.redraw();
+    EXPECT_FALSE(w.drew_text("Copied")) << "the mark lasts 2 s";
+
+    w.t.app().write_to_clipboard("something else");
+    EXPECT_TRUE(
+        w.with_view([&](NewsView& v, auto& cx) { return handle_news_shortcut(v, "copy_headline", *w.window, cx); }));
+    w.redraw();
+    EXPECT_EQ(w.t.app().read_from_clipboard(), "Fed holds rates") << "the shortcut copies what the button copies";
+    EXPECT_TRUE(w.drew_text("Copied"));
 }
 
 TEST(NewsReader, ShowsTheNoTextNoteOrTheFailureWithRetry)

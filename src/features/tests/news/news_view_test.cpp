@@ -293,7 +293,7 @@ TEST(NewsViewMarkers, MarkAllReadClearsOnlyTheListedStories)
     EXPECT_TRUE(unseen.contains(key(2)));
 }
 
-TEST(NewsViewCopy, CopiesTheHeadlineWithItsSymbolsInParentheses)
+TEST(NewsViewCopy, CopiesTheHeadlineWithItsSymbolsInParenthesesAndAloneWithoutSymbols)
 {
     struct Case {
         std::vector<std::string> symbols;
@@ -301,7 +301,7 @@ TEST(NewsViewCopy, CopiesTheHeadlineWithItsSymbolsInParentheses)
     };
     for (auto const& [symbols, expected] : std::vector<Case> {
              { { "SPY", "AAPL", "MSFT" }, "Apple rises (SPY, AAPL, MSFT)" },
-             { {}, "Apple rises ()" },
+             { {}, "Apple rises" },
          }) {
         NewsWidget w;
         auto item = story(1, "Apple rises", symbols, w.minutes_ago(1));

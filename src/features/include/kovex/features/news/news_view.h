@@ -107,6 +107,9 @@ struct NewsView {
     bool more_card_hovered { false };
     std::vector<gui::Subscription> subscriptions;
     gui::Task<> tick_task;
+    // The story whose headline was copied in the last 2 s: the reader's copy button says so.
+    std::optional<core::NewsKey> copied;
+    std::optional<gui::Task<>> copy_task;
     std::optional<ReaderBody> reader_body;
     core::Clock const* clock { nullptr }; // required: "now" of the rows and day labels
 
@@ -117,6 +120,7 @@ inline constexpr std::size_t news_listed_limit = 400;
 inline constexpr std::size_t news_fetch_ahead = 6;
 inline constexpr std::size_t news_quote_limit = 12;
 inline constexpr auto news_tick_period = std::chrono::seconds(30);
+inline constexpr auto news_copied_shown_for = std::chrono::seconds(2);
 inline constexpr std::string_view news_default_symbol = "SPY";
 inline constexpr std::string_view news_sources_menu_id = "news-sources-menu";
 
@@ -148,7 +152,8 @@ bool move_story_selection(NewsView& view, std::int64_t delta, gui::Context<NewsV
 bool close_story(NewsView& view, gui::Context<NewsView>& cx);
 void back_to_list(NewsView& view, gui::Context<NewsView>& cx);
 void mark_all_stories_read(NewsView& view, gui::Context<NewsView>& cx);
-// "{headline} ({symbols})" to the clipboard; false without a selected story.
+// The selected story's `reader_copy_text` to the clipboard, marked copied for 2 s; false without
+// a selected story. The reader's button and the shortcut both copy through it.
 bool copy_story_headline(NewsView& view, gui::Context<NewsView>& cx);
 
 std::vector<core::NewsKey> listed_story_keys(NewsView const& view);
