@@ -167,6 +167,14 @@ gui::AnyElement share_code_box(MainView& view, gui::Window& window, gui::Context
                    .child(kit::input_size(kit::new_input(view.share_code_input), kit::ControlSize::Sm)
                               .into_element(window, app)))
         .child(std::move(go).into_element(window, app));
+    if (auto const refusal = share_code_refusal(view, app))
+        row.child(gui::div()
+                      .id("canvas-layout-import-reason")
+                      .flex_none()
+                      .whitespace_nowrap()
+                      .text_size(design_px(11))
+                      .text_color(theme_color(&ThemePalette::text_muted, app))
+                      .child(*refusal));
     return gui::AnyElement(std::move(row));
 }
 
@@ -181,6 +189,14 @@ bool layout_import_enabled(MainView const& view, gui::App& app)
 {
     auto const text = kit::input_text(view.share_code_input.read(app));
     return core::count_characters(*text) == share_code_length && !view.import_in_flight;
+}
+
+std::optional<std::string> share_code_refusal(MainView const& view, gui::App& app)
+{
+    auto const count = core::count_characters(*kit::input_text(view.share_code_input.read(app)));
+    if (count == 0 || count == share_code_length || view.import_in_flight)
+        return std::nullopt;
+    return std::string(share_code_refusal_text);
 }
 
 gui::AnyElement render_canvas_tab_strip(

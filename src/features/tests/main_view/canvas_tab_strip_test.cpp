@@ -245,6 +245,18 @@ TEST(CanvasTabStrip, TheShareCodeBoxTakesEightCharactersBeforeItImports)
     s.bench.click("canvas-layout-import-btn");
     EXPECT_TRUE(s.bench.view().layout_import_open);
     EXPECT_EQ(s.field_text(s.bench.view().share_code_input), "") << "opening empties the field";
+    s.bench.redraw();
+    EXPECT_FALSE(s.bench.shows("canvas-layout-import-reason")) << "an empty field needs no reason";
+    s.type("nope99");
+    s.bench.redraw();
+    EXPECT_FALSE(layout_import_enabled(s.bench.view(), s.bench.w.app())) << "6 characters";
+    EXPECT_TRUE(s.bench.shows("canvas-layout-import-reason"));
+    EXPECT_TRUE(s.bench.drew_text(std::string(share_code_refusal_text))) << "the greyed Import says why";
+    s.bench.in_chrome([](MainView& view, gui::Window&, gui::Context<MainView>& cx) {
+        view.share_code_input.update(cx.app(), [](kit::InputState& input, gui::Context<kit::InputState>& icx) {
+            kit::set_input_text_if_changed(input, "", icx);
+        });
+    });
     s.type("abcd123");
     s.bench.redraw();
     EXPECT_FALSE(layout_import_enabled(s.bench.view(), s.bench.w.app())) << "7 characters";
@@ -255,6 +267,7 @@ TEST(CanvasTabStrip, TheShareCodeBoxTakesEightCharactersBeforeItImports)
     s.bench.redraw();
     EXPECT_EQ(s.field_text(s.bench.view().share_code_input), "abcd1234") << "a ninth character is refused";
     EXPECT_TRUE(layout_import_enabled(s.bench.view(), s.bench.w.app()));
+    EXPECT_FALSE(s.bench.shows("canvas-layout-import-reason")) << "a whole code needs no reason";
     s.bench.click("canvas-layout-import-go");
     EXPECT_TRUE(s.bench.view().import_in_flight);
     EXPECT_TRUE(s.bench.drew_text("Importing\u2026"));

@@ -12,7 +12,9 @@
 #include <gui/window.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kovex::features {
 
@@ -25,5 +27,9 @@ std::string canvas_tab_tooltip(std::string const& name, std::size_t index);
 // The share code's Import button takes a press: exactly 8 characters typed, and no import
 // running.
 bool layout_import_enabled(MainView const& view, gui::App& app);
+// Why Import stays greyed for what is typed, shown beside it: the field holds some characters
+// but not 8. None while it is empty, holds a whole code, or an import runs.
+std::optional<std::string> share_code_refusal(MainView const& view, gui::App& app);
+inline constexpr std::string_view share_code_refusal_text = "Share code must be 8 letters or digits";
 
 } // namespace kovex::features
