@@ -186,7 +186,7 @@ TEST(PositionsCells, AverageCostIsAPriceOnItsGrid)
 TEST(PositionsCells, EveryCellOfAwkwardNumbersIsAWellFormedText)
 {
     for (double const value : features::testing::awkward_numbers) {
-        core::Quote quote;
+        core::Quote quote {};
         for (auto field : { &core::Quote::last, &core::Quote::last_trade, &core::Quote::net_change, &core::Quote::bid,
                  &core::Quote::ask, &core::Quote::bid_size, &core::Quote::ask_size, &core::Quote::open,
                  &core::Quote::close, &core::Quote::high, &core::Quote::low, &core::Quote::mid_price,
