@@ -212,6 +212,12 @@ std::string format_number(std::optional<double> value, NumberFormat const& forma
     return ungrouped(FixedText(*value, decimals).text(), !std::isnan(*value), format.sign);
 }
 
+std::string format_grouped_text(std::string_view number_text)
+{
+    bool const negative = number_text.starts_with('-');
+    return grouped(negative ? "-" : "", number_text.substr(negative ? 1 : 0));
+}
+
 unsigned auto_decimals(double value)
 {
     FixedText const magnitude(std::fabs(value), 6);

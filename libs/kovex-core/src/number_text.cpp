@@ -80,19 +80,43 @@ std::string format_shortest(double value)
     return std::string(buffer.data(), end);
 }
 
-double without_binary_noise(double value)
+std::string significant_text(double value)
 {
     if (!std::isfinite(value) || value == 0)
-        return value;
-    // 1 digit before the point and 14 after: 15 significant ones, whatever the magnitude.
+        return format_shortest(value + 0.0);
+    // 1 digit before the point and 14 after: 15 significant ones, whatever the magnitude,
+    // written out as plain digits rather than the double nearest to them, whose own digits past
+    // the 15th are binary noise again (123456789012346000000, not 123456789012345995264).
     std::array<char, 64> buffer;
     auto const [end, error] = std::to_chars(
         buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, double_decimal_digits - 1);
     if (error != std::errc {})
-        return value;
-    double rounded = value;
-    std::from_chars(buffer.data(), end, rounded, std::chars_format::scientific);
-    return rounded;
+        return format_shortest(value);
+    std::string_view const scientific(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    bool const negative = scientific.front() == '-';
+    auto const mark = scientific.find('e');
+    std::string digits;
+    for (char const c : scientific.substr(negative ? 1 : 0, mark - (negative ? 1 : 0)))
+        if (c != '.')
+            digits.push_back(c);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    int exponent = 0;
+    auto const exponent_text = scientific.substr(mark + 1);
+    std::from_chars(exponent_text.data() + (exponent_text.front() == '+' ? 1 : 0),
+        exponent_text.data() + exponent_text.size(), exponent);
+    std::string text = negative ? "-" : "";
+    if (exponent < 0) {
+        text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        auto const whole = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= whole) {
+            text += digits + std::string(whole - digits.size(), '0');
+        } else {
+            text += digits.substr(0, whole) + "." + digits.substr(whole);
+        }
+    }
+    return text;
 }
 
 std::optional<std::string> noise_free_decimal_text(std::string_view text)
@@ -118,8 +142,8 @@ std::optional<std::string> noise_free_decimal_text(std::string_view text)
     auto const value = parse_number(text);
     if (!value)
         return std::nullopt;
-    auto shortest = format_shortest(without_binary_noise(*value));
-    return plus && !shortest.starts_with('-') ? "+" + shortest : shortest;
+    auto held = significant_text(*value);
+    return plus && !held.starts_with('-') ? "+" + held : held;
 }
 
 } // namespace kovex::core

@@ -96,25 +96,29 @@ TEST(FormatShortest, RoundTripsWithoutExponent)
     EXPECT_EQ(format_shortest(-92.5), "-92.5");
 }
 
-TEST(WithoutBinaryNoise, DropsWhatLiesBeyondTheDigitsADoubleHolds)
+TEST(SignificantText, KeepsTheDigitsADoubleHoldsAndNoneOfItsNoiseWhateverTheMagnitude)
 {
     struct Case {
         double value;
-        double expected;
+        std::string_view expected;
     };
-    for (auto [value, expected] : std::array<Case, 8> { {
-             { 187.25 + 17 * 0.01, 187.42 },
-             { 41.660000000000004, 41.66 },
-             { 0.1 + 0.2, 0.3 },
-             { 1e21 + 0.5e7, 1e21 },
-             { -5123.4000000000005, -5123.4 },
-             { 123456789012345.0, 123456789012345.0 },
-             { 0.000123456789012345, 0.000123456789012345 },
-             { 0.0, 0.0 },
+    for (auto [value, expected] : std::array<Case, 13> { {
+             { 187.25 + 17 * 0.01, "187.42" },
+             { 41.660000000000004, "41.66" },
+             { 0.1 + 0.2, "0.3" },
+             { 1e21 + 0.5e7, "1000000000000000000000" },
+             { 123456789012345678901.5, "123456789012346000000" },
+             { -9.8765432109876e18, "-9876543210987600000" },
+             { -5123.4000000000005, "-5123.4" },
+             { 123456789012345.0, "123456789012345" },
+             { 0.000123456789012345, "0.000123456789012345" },
+             { 2.5e-20, "0.000000000000000000025" },
+             { 0.0, "0" },
+             { -0.0, "0" },
+             { HUGE_VAL, "inf" },
          } })
-        EXPECT_EQ(without_binary_noise(value), expected) << format_shortest(value);
-    EXPECT_TRUE(std::isnan(without_binary_noise(std::nan(""))));
-    EXPECT_EQ(without_binary_noise(HUGE_VAL), HUGE_VAL);
+        EXPECT_EQ(significant_text(value), expected) << format_shortest(value);
+    EXPECT_EQ(significant_text(std::nan("")), "NaN");
 }
 
 TEST(NoiseFreeDecimalText, RewritesOnlyPlainDecimalsWithMoreDigitsThanADoubleHolds)
@@ -123,11 +127,13 @@ TEST(NoiseFreeDecimalText, RewritesOnlyPlainDecimalsWithMoreDigitsThanADoubleHol
         std::string_view text;
         std::optional<std::string> expected;
     };
-    for (auto const& [text, expected] : std::array<Case, 11> { {
+    for (auto const& [text, expected] : std::array<Case, 13> { {
              { "187.42000000000002", "187.42" },
              { "+41.660000000000004", "+41.66" },
              { "-0.30000000000000004", "-0.3" },
              { "0.000012340000000000001", "0.00001234" },
+             { "123456789012345678901.5", "123456789012346000000" },
+             { "-98765432109876543210.25", "-98765432109876500000" },
              { "187.40", std::nullopt },
              { "3.14159265358979", std::nullopt },
              { "12345678901234567890", std::nullopt },

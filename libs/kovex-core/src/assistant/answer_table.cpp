@@ -159,9 +159,14 @@ std::string table_cell_text(Json const& cell)
         return escaped_cell(text);
     }
     // A fraction in a table of market answers is a price: it shows on its grid, as the views'
-    // prices do, and never with an exponent.
-    if (cell.is_number_float())
-        return format_opt_price(cell.get<double>(), SecurityKind::Stock);
+    // prices do, and never with an exponent. A price with more digits on its grid than a double
+    // holds shows the 15 significant ones it holds, grouped.
+    if (cell.is_number_float()) {
+        double const value = cell.get<double>();
+        if (auto held = noise_free_decimal_text(format_price(value, SecurityKind::Stock)))
+            return format_grouped_text(*held);
+        return format_opt_price(value, SecurityKind::Stock);
+    }
     return escaped_cell(json_dump(cell));
 }
 

@@ -65,6 +65,11 @@ inline std::string format_grouped(double value, unsigned decimals)
     return format_number(value, { .decimals = Decimals::exactly(decimals), .grouping = DigitGrouping::Thousands });
 }
 
+// A plain number text (an optional "-", digits, an optional fraction) with "," between groups
+// of three integer digits ("-1234567.5" -> "-1,234,567.5"): a number kept as text, such as
+// significant_text's, grouped as format_grouped groups a value.
+std::string format_grouped_text(std::string_view number_text);
+
 // From 2 to 6: the decimals that |value| written with 6 decimals keeps after its trailing
 // zeros are dropped (0.125 -> 3).
 unsigned auto_decimals(double value);

@@ -44,13 +44,16 @@ std::string format_shortest(double value);
 // double whose shortest text has the same digits.
 inline constexpr int double_decimal_digits = 15;
 
-// The value rounded to double_decimal_digits significant digits. What a computed value carries
-// beyond them is binary noise (187.42000000000002, 0.30000000000000004) and goes; a value written
-// with at most 15 digits comes back as it was. Zero and values that are not finite stay.
-double without_binary_noise(double value);
+// The value's decimal text rounded to double_decimal_digits significant digits, without an
+// exponent. What a computed value carries beyond them is binary noise (187.42000000000002,
+// 0.30000000000000004) and goes; past 15 integer digits the rest are zeros
+// (123456789012345678901.5 -> "123456789012346000000"); a value written with at most 15 digits
+// comes back as it was. Zero and values that are not finite are written as format_shortest
+// writes them.
+std::string significant_text(double value);
 
 // A plain decimal text (an optional sign, digits and one ".") with more significant digits than
-// a double holds, written as format_shortest of its value without_binary_noise, its "+" kept
+// a double holds, written as significant_text of its value, its "+" kept
 // ("+41.660000000000004" -> "+41.66"); none for any other text, which stands as it is.
 std::optional<std::string> noise_free_decimal_text(std::string_view text);
 

@@ -37,7 +37,7 @@ std::optional<std::string> table_markdown_from_tool_result(Json const& result);
 
 // A cell's text, with "|" escaped and line breaks as "<br>"; a number with a fraction as a
 // stock price on its grid (format_opt_price), a number's text without the binary noise of a
-// computed value (without_binary_noise).
+// computed value (noise_free_decimal_text).
 std::string table_cell_text(Json const& cell);
 
 // "| a | b |": the cells fitted to `column_count`.
