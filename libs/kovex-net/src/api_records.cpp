@@ -115,7 +115,10 @@ constexpr auto verify_auth_record = api_record<VerifyAuthResponse>("struct Verif
         token_members<VerifyAuthResponse>, MemberTable { member("role", &VerifyAuthResponse::role, optional_text) }));
 
 constexpr auto refresh_auth_record = api_record<RefreshAuthResponse>("struct RefreshAuthResponse",
-    MemberTable { member("access_token", &RefreshAuthResponse::access_token, optional_text) });
+    MemberTable {
+        member("access_token", &RefreshAuthResponse::access_token, optional_text),
+        member("role", &RefreshAuthResponse::role, optional_text),
+    });
 
 constexpr auto account_record = api_record<ApiAccount>("struct Account",
     MemberTable {

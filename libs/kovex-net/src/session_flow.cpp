@@ -223,33 +223,39 @@ namespace {
 
 enum class RestoreOutcome : std::uint8_t { Restored, Refused, Unreachable, Failed };
 
+struct Restore {
+    RestoreOutcome outcome;
+    // A restored session's role, when the server named it.
+    std::optional<std::string> role;
+};
+
 // One refresh with the stored refresh token, told apart by what the server said.
-asio::awaitable<RestoreOutcome> try_restore(NetContext& context, StoredSession const& stored)
+asio::awaitable<Restore> try_restore(NetContext& context, StoredSession const& stored)
 {
     auto sent = co_await send_api_request(*context.rest, HttpMethod::Post, "/v1/auth/refresh",
         json_body("email", stored.email, "refresh_token", stored.refresh_token));
     if (!sent)
-        co_return RestoreOutcome::Unreachable;
+        co_return Restore { RestoreOutcome::Unreachable, {} };
     auto const status = sent->response.status;
     // A firewall's challenge page says nothing of the session: it is kept, as when unreachable.
     if (is_waf_challenge_page(sent->response.body))
-        co_return RestoreOutcome::Unreachable;
+        co_return Restore { RestoreOutcome::Unreachable, {} };
     if (status == 401 || status == 403)
-        co_return RestoreOutcome::Refused;
+        co_return Restore { RestoreOutcome::Refused, {} };
     if (status >= 500)
-        co_return RestoreOutcome::Unreachable;
+        co_return Restore { RestoreOutcome::Unreachable, {} };
     auto answer
         = read_api_response<RefreshAuthResponse>(sent->response, decode_refresh_auth_response, AnswerHolds::Secrets);
     if (!answer) {
         net_log()->warn("session restore failed: {}", answer.error().message);
-        co_return RestoreOutcome::Failed;
+        co_return Restore { RestoreOutcome::Failed, {} };
     }
     if (!answer->access_token)
-        co_return RestoreOutcome::Failed;
+        co_return Restore { RestoreOutcome::Failed, {} };
     context.rest->with_session([&](AuthSession& session) {
         session = AuthSession { answer->access_token, stored.refresh_token, stored.email, std::nullopt };
     });
-    co_return RestoreOutcome::Restored;
+    co_return Restore { RestoreOutcome::Restored, answer->role };
 }
 
 } // namespace
@@ -264,8 +270,9 @@ asio::awaitable<void> restore_session(std::shared_ptr<NetContext> context)
     auto const started = context->clock.monotonic();
     std::chrono::seconds delay = 1s;
     for (;;) {
-        switch (co_await try_restore(*context, *stored)) {
-        case RestoreOutcome::Restored: co_await complete_session(context, std::nullopt); co_return;
+        auto restore = co_await try_restore(*context, *stored);
+        switch (restore.outcome) {
+        case RestoreOutcome::Restored: co_await complete_session(context, std::move(restore.role)); co_return;
         case RestoreOutcome::Refused:
             if (auto removed = remove_stored_session(*context->session_file); !removed)
                 net_log()->warn("could not remove the stored session: {}", removed.error().message);

@@ -171,8 +171,10 @@ TEST(SignInAnswers, NullMembersAreAbsentAndWrongTypesFail)
     auto absent = decode_refresh_auth_response(R"({"access_token":null})");
     ASSERT_TRUE(absent) << absent.error().message;
     EXPECT_EQ(*absent, RefreshAuthResponse {});
-    EXPECT_EQ(decode_refresh_auth_response(R"({"access_token":"T"})"), RefreshAuthResponse { "T" });
-    EXPECT_EQ(decode_refresh_auth_response(R"(["T"])"), RefreshAuthResponse { "T" });
+    EXPECT_EQ(decode_refresh_auth_response(R"({"access_token":"T"})"), (RefreshAuthResponse { "T", {} }));
+    EXPECT_EQ(decode_refresh_auth_response(R"(["T"])"), (RefreshAuthResponse { "T", {} }));
+    EXPECT_EQ(decode_refresh_auth_response(R"({"access_token":"T","role":"trader"})"),
+        (RefreshAuthResponse { "T", "trader" }));
 
     EXPECT_EQ(decode_init_auth_response(R"({"next_step_auth_id":"N","role":"trader","access_token":null})"),
         (InitAuthResponse { {}, {}, "N", "trader" }));

@@ -45,9 +45,11 @@ struct VerifyAuthResponse {
     bool operator==(VerifyAuthResponse const&) const = default;
 };
 
-// POST /v1/auth/refresh.
+// POST /v1/auth/refresh. The role, when the server names it, is the user's as a sign-in gives
+// it: a restored session carries it.
 struct RefreshAuthResponse {
     std::optional<std::string> access_token;
+    std::optional<std::string> role;
     bool operator==(RefreshAuthResponse const&) const = default;
 };
 
