@@ -71,19 +71,24 @@ TEST(NetSignIn, CodeStepThenSessionAccountsAndStoredSession)
         ::testing::UnorderedElementsAre("market:AccessToken", "account:session " + *accounts->active_account_id));
 }
 
-TEST(NetSignIn, StoredSessionIsRestoredByTheNextStart)
+TEST(NetSignIn, StoredSessionIsRestoredByTheNextStartAgainstANewServerWithTheUsersRole)
 {
-    sandbox::Running sandbox;
     kovex::testing::TempFolder folder("net-restore");
     {
+        sandbox::Running sandbox;
         auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path() });
         std::vector<NetEvent> seen;
         sign_in(net, seen);
     }
+    // The next start meets another run of the server, as a restart of the launcher does.
+    sandbox::Running sandbox;
     auto net = start_service({ sandbox.port(), &core::system_clock(), folder.path() });
     std::vector<NetEvent> seen;
-    ASSERT_TRUE(wait_for<event::SignedIn>(net.events(), &seen));
+    auto const restored = wait_for<event::SignedIn>(net.events(), &seen);
+    ASSERT_TRUE(restored);
     EXPECT_THAT(event_names(seen), Not(Contains("SignInRequired")));
+    EXPECT_EQ(restored->role, "trader") << "the role a sign-in gives";
+    EXPECT_EQ(restored->email, demo_email);
     ASSERT_TRUE(wait_for<event::AccountsLoaded>(net.events()));
 }
 

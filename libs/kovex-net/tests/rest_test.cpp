@@ -95,13 +95,12 @@ protected:
         return asio::co_spawn(m_io, std::move(task), asio::use_future).get();
     }
 
-    // A session whose access token the sandbox does not know and whose refresh token it does.
-    void stale_session(std::string refresh = "rt-known")
+    // A session whose access token the sandbox does not know and whose refresh token it
+    // signed (or the one given).
+    void stale_session(std::string refresh = {})
     {
-        m_sandbox.on_state([&](sandbox::State& s) {
-            s.refresh_tokens["rt-known"] = s.user.email;
-            return 0;
-        });
+        if (refresh.empty())
+            refresh = m_sandbox.refresh_token();
         m_context.with_session([&](AuthSession& session) {
             session = AuthSession { "at-stale", refresh, m_sandbox_email, std::nullopt };
         });

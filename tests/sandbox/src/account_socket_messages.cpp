@@ -4,17 +4,25 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 
 namespace kovex::sandbox {
 
 Json balances_json(Sandbox& sandbox, std::string const& account)
 {
+    // Stocks are bought on margin at half their value and kept at a quarter; options are paid
+    // for in full.
     double market_value = 0;
+    double initial = 0;
+    double maintenance = 0;
     double day_change = 0;
     for (auto const& position : sandbox.state().positions[account]) {
-        auto const quote = sandbox.feed().quote(position.symbol);
-        market_value += position.quantity * (quote ? quote->last : position.average_price);
+        double const value = position_market_value(position, sandbox.feed());
+        bool const option = position.security_type == "OPTION";
+        market_value += value;
+        initial += std::abs(value) * (option ? 1.0 : 0.5);
+        maintenance += std::abs(value) * (option ? 1.0 : 0.25);
         day_change += position_day_pnl(position, sandbox.feed()) + position.realized_today;
     }
     double const cash = sandbox.state().cash[account];
@@ -23,15 +31,22 @@ Json balances_json(Sandbox& sandbox, std::string const& account)
     double const start_of_day = equity - day_change;
     bool const margin = std::any_of(sandbox.state().accounts.begin(), sandbox.state().accounts.end(),
         [&](Account const& a) { return a.sterling_id == account && a.account_class == "MARGIN"; });
-    double const maintenance = std::abs(market_value) * 0.25;
+    // What a new order may spend: a margin account's equity beyond what its positions need
+    // (its special memorandum account), a cash account's cash. Stock buying power is twice it
+    // on margin; an option is paid in full; a day trade needs only the maintenance margin.
+    double const funds = std::max(margin ? equity - initial : cash, 0.0);
+    if (!margin)
+        maintenance = 0;
+    double const excess = equity - maintenance;
     auto const money = [](double value) { return round_decimal(value, money_places); };
     return Json { { "accountNumber", account }, { "accountType", margin ? "margin" : "cash" }, { "optionsLevel", "2" },
-        { "totalEquity", money(equity) }, { "sodTtlEquity", money(start_of_day) }, { "smaCreditRemaining", 0 },
-        { "settledFunds", money(cash) }, { "unsettledFunds", 0 }, { "heldBackFunds", 0 },
-        { "amountAvailableToWithdraw", money(std::max(cash, 0.0)) },
-        { "stockBuyingPower", money(margin ? 2 * equity : cash) }, { "optionBuyingPower", money(std::max(cash, 0.0)) },
-        { "dayTradeBuyingPower", money(margin ? 4 * equity : cash) }, { "maintReq", money(maintenance) },
-        { "maintenanceExcess", money(equity - maintenance) }, { "sma", 0 } };
+        { "totalEquity", money(equity) }, { "sodTtlEquity", money(start_of_day) },
+        { "smaCreditRemaining", money(funds) }, { "settledFunds", money(cash) }, { "unsettledFunds", 0 },
+        { "heldBackFunds", 0 }, { "amountAvailableToWithdraw", money(std::min(std::max(cash, 0.0), funds)) },
+        { "stockBuyingPower", money(margin ? 2 * funds : funds) }, { "optionBuyingPower", money(funds) },
+        { "dayTradeBuyingPower", money(margin ? 4 * std::max(excess, 0.0) : funds) },
+        { "maintReq", money(maintenance) }, { "maintenanceExcess", money(excess) },
+        { "sma", money(margin ? funds : 0.0) } };
 }
 
 namespace {

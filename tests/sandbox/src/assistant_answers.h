@@ -1,13 +1,18 @@
 // The assistant's scripted answers: each prompt the terminal offers (its starter chips and the
 // follow-ups suggested here) gets the tools it calls with their results, one kind of chart and
 // a table, the answer's text and the next suggestions; any other question a quote table and a
-// line chart by its words. The numbers of the tables are written as a broker's service writes
-// them: prices as text on their grid, changes as signed percentages, counts as whole numbers.
+// line chart by its words. The figures come from the feed and the daily history on the day the
+// answer is given: every date is a session up to today (an option's expiry excepted, which lies
+// ahead), a change is the change since the previous close as a quote's net change gives it, and
+// the text's figures are those of its table. The numbers of the tables are written as a broker's
+// service writes them: prices as text on their grid, changes as signed percentages, counts as
+// whole numbers.
 #pragma once
 
 #include "feed.h"
 #include "http.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,17 +29,10 @@ struct AssistantAnswer {
     std::vector<std::string> suggestions;
 };
 
-// The answer to an offered prompt (letter case and surrounding blanks aside); otherwise by the
-// question's words: "quote" or "table" a quote tool whose result carries a table, "chart" a
-// chart tool whose result is a line of time and value points.
-AssistantAnswer assistant_answer(std::string const& question, PriceFeed const& feed);
-
-// The offered prompts, in the order their suggestions walk through them: each answer suggests
-// the next two.
-std::vector<std::string> const& answered_prompts();
-
-// A price as text on its grid ("187.40", "0.4821"); a change as signed text ("+1.25%").
-std::string price_text(double price);
-std::string percent_text(double percent);
+// The answer at `now` to an offered prompt (letter case and surrounding blanks aside);
+// otherwise by the question's words: "quote" or "table" a quote tool whose result carries a
+// table, "chart" a chart tool whose result is a line of time and value points.
+AssistantAnswer assistant_answer(
+    std::string const& question, PriceFeed const& feed, std::chrono::system_clock::time_point now);
 
 } // namespace kovex::sandbox

@@ -1,5 +1,5 @@
-// kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] [--feed-ms MS]:
-// the broker's back end on loopback, for the terminal and its tests.
+// kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] [--feed-ms MS]
+// [--signing-key KEY]: the broker's back end on loopback, for the terminal and its tests.
 #include "sandbox.h"
 
 #include <boost/asio/signal_set.hpp>
@@ -23,7 +23,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] "
-        "[--feed-ms MS]\n");
+        "[--feed-ms MS] [--signing-key KEY]\n");
     return 2;
 }
 
@@ -49,6 +49,8 @@ int main(int argc, char** argv)
             options.api_key = std::string(value);
         } else if (flag == "--feed-ms" && number_argument(value, millis) && millis >= 0) {
             options.feed_interval = std::chrono::milliseconds(millis);
+        } else if (flag == "--signing-key" && !value.empty()) {
+            options.signing_key = std::string(value);
         } else {
             return usage();
         }

@@ -110,14 +110,16 @@ void RecordWriter::trade_record(std::string const& symbol, double price, std::ui
     end(start);
 }
 
-void RecordWriter::snapshot(std::string const& symbol, Quote const& quote, std::uint64_t time_ms)
+void RecordWriter::snapshot(
+    std::string const& symbol, Quote const& quote, std::uint64_t time_ms, std::optional<YearRange> const& year)
 {
     auto const start = begin();
     u8(0xA1);
     u8(0x10);
     text8(symbol);
     // Ids 1 bid, 2 ask, 3 and 4 sizes, 8 quote time, 9 last, 15 trade time, 16 open, 17 high,
-    // 18 low, 19 price, 20 net change, 21 volume and 24 previous close, in this order.
+    // 18 low, 19 price, 20 net change, 21 volume, 24 previous close, 37 the 52-week high and 38
+    // its low, in this order.
     bool const session = quote.previous_close > 0;
     std::uint64_t mask = 0;
     for (int const id : { 1, 2, 3, 4, 8, 9, 15, 21 })
@@ -126,6 +128,8 @@ void RecordWriter::snapshot(std::string const& symbol, Quote const& quote, std::
         for (int const id : { 16, 17, 18, 19, 20, 24 })
             mask |= 1ULL << id;
     }
+    if (year)
+        mask |= 1ULL << 37 | 1ULL << 38;
     u64(mask);
     u64(0);
     auto const price = [this](double value) { u64(static_cast<std::uint64_t>(wire_price(value))); };
@@ -143,6 +147,10 @@ void RecordWriter::snapshot(std::string const& symbol, Quote const& quote, std::
     u64(static_cast<std::uint64_t>(quote.volume));
     if (session)
         price(quote.previous_close);
+    if (year) {
+        price(year->high);
+        price(year->low);
+    }
     end(start);
 }
 

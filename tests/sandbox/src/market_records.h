@@ -2,6 +2,7 @@
 // into a message as a little-endian u32 length and its bytes, several to a message.
 #pragma once
 
+#include "daily_history.h"
 #include "feed.h"
 
 #include <array>
@@ -29,9 +30,10 @@ public:
     void trade(std::string const& symbol, Quote const& quote, std::uint32_t size, std::uint32_t seq, std::int8_t tick,
         std::uint8_t flags, std::uint64_t time_ms, std::uint16_t exchange = 1);
     // A quote snapshot of the fields the client reads: bid, ask, their sizes, quote time,
-    // last, trade time and volume, and for a quote with a previous close the session's open,
-    // high, low, price, net change and that close.
-    void snapshot(std::string const& symbol, Quote const& quote, std::uint64_t time_ms);
+    // last, trade time and volume, for a quote with a previous close the session's open,
+    // high, low, price, net change and that close, and the 52-week high and low when given.
+    void snapshot(std::string const& symbol, Quote const& quote, std::uint64_t time_ms,
+        std::optional<YearRange> const& year = std::nullopt);
     // The book of a symbol: up to 24 venue slots and market-maker entries, prices as plain
     // doubles (this record's own way).
     struct DepthLevel {

@@ -1,7 +1,9 @@
 // Market socket connections: binary messages of length-prefixed records each way.
 #include "market_socket.h"
 
+#include "hex.h"
 #include "market_records.h"
+#include "new_york_clock.h"
 #include "option_quotes.h"
 #include "sandbox.h"
 #include "ws_connection.h"
@@ -38,19 +40,6 @@ std::optional<Quote> market_quote(PriceFeed const& feed, std::string const& symb
     return std::nullopt;
 }
 
-// The sandbox shares no code with the client, not even a hex writer.
-std::string hex(std::vector<std::uint8_t> const& bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (auto const byte : bytes) {
-        out.push_back(digits[byte >> 4]);
-        out.push_back(digits[byte & 15]);
-    }
-    return out;
-}
-
 } // namespace
 
 struct MarketHub::Connection : WsConnection<MarketHub::Connection> {
@@ -80,8 +69,9 @@ struct MarketHub::Connection : WsConnection<MarketHub::Connection> {
             std::vector<std::uint8_t> bytes(beast::buffer_bytes(data));
             boost::asio::buffer_copy(boost::asio::buffer(bytes), data);
             self->buffer.consume(self->buffer.size());
-            self->hub.m_sandbox.note_received(Json {
-                { "method", "WS" }, { "path", "/market/ws/binary" }, { "body", hex(bytes) }, { "bearer", false } });
+            self->hub.m_sandbox.note_received(Json { { "method", "WS" }, { "path", "/market/ws/binary" },
+                { "body", to_hex(std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size())) },
+                { "bearer", false } });
             auto const records = market::read_client_message(bytes);
             if (auto const* why = std::get_if<std::string>(&records)) {
                 websocket::close_reason reason;
@@ -169,8 +159,10 @@ void MarketHub::Connection::handle(market::ClientRecord const& record)
             writer.subscribe_reply(subscribe->request, 200, "OK", rejected);
         else
             writer.unsubscribe_reply(subscribe->request, 200);
+        // A symbol of the feed has a year of history; a contract has none.
+        auto const today = new_york_day(std::chrono::system_clock::now());
         for (auto const& [symbol, quote] : snapshots)
-            writer.snapshot(symbol, quote, now_ms());
+            writer.snapshot(symbol, quote, now_ms(), year_range(sandbox.feed(), symbol, today));
         // A new trade subscription gets the tape's backlog, a new book one the book.
         for (auto const& [symbol, bits] : added) {
             auto const quote = market_quote(sandbox.feed(), symbol);

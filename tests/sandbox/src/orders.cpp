@@ -200,7 +200,7 @@ void OrderBook::fill(Order& order, double price, State& state)
         held->quantity = total;
     } else {
         double const closed = std::min(std::abs(signed_quantity), std::abs(held->quantity));
-        held->realized_today += closed * (price - held->average_price) * (held->quantity > 0 ? 1 : -1);
+        held->realized_today += closed * (price - held->average_price) * (held->quantity > 0 ? 1 : -1) * multiplier;
         held->quantity += signed_quantity;
         // A flat position stays listed for the day, with what it realised.
         if (std::abs(held->quantity) < 1e-9)

@@ -1,5 +1,7 @@
-// Sign-in: the RSA key, the password check, the verification code, and token refresh.
+// Sign-in: the RSA key, the password check, the verification code, and token refresh with a
+// refresh token of this run or an earlier one.
 #include "errors.h"
+#include "refresh_tokens.h"
 #include "sandbox.h"
 
 namespace kovex::sandbox {
@@ -70,9 +72,8 @@ void Sandbox::add_auth_routes()
         m_state.code_attempts.erase(*step);
         m_state.pending_verifications.erase(pending);
         auto const access = new_token("at-");
-        auto const refresh = new_token("rt-");
+        auto const refresh = issue_refresh_token(*email);
         m_state.access_tokens[access] = Clock::now() + m_options.token_lifetime;
-        m_state.refresh_tokens[refresh] = *email;
         return json_response(
             Json { { "access_token", access }, { "refresh_token", refresh }, { "role", m_state.user.role } });
     });
@@ -86,13 +87,16 @@ void Sandbox::add_auth_routes()
         auto const refresh = string_member(*body, "refresh_token");
         if (!email || !refresh)
             return bad_request("email and refresh_token are needed");
-        auto const found = m_state.refresh_tokens.find(*refresh);
-        if (found == m_state.refresh_tokens.end() || found->second != *email)
-            return error_string("Invalid refresh token", 401);
-        // The refresh token stays valid: the client keeps using it.
+        switch (check_refresh_token(m_options.signing_key, *refresh, *email, std::chrono::system_clock::now())) {
+        case RefreshCheck::Invalid: return error_string("Invalid refresh token", 401);
+        case RefreshCheck::Expired: return error_string("Refresh token expired", 401);
+        case RefreshCheck::Valid: break;
+        }
+        // The refresh token stays valid: the client keeps using it. The session it restores is
+        // the user's, with the role a sign-in gives.
         auto const access = new_token("at-");
         m_state.access_tokens[access] = Clock::now() + m_options.token_lifetime;
-        return json_response(Json { { "access_token", access } });
+        return json_response(Json { { "access_token", access }, { "role", m_state.user.role } });
     });
 }
 

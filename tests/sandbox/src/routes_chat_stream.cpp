@@ -61,7 +61,7 @@ void Sandbox::add_chat_stream_routes()
                     { "message", "The assistant is unavailable." } });
             return text_response(std::move(stream), 200, "text/event-stream");
         }
-        auto const scripted = assistant_answer(question, m_feed);
+        auto const scripted = assistant_answer(question, m_feed, std::chrono::system_clock::now());
         Json tool_calls = Json::array();
         for (auto const& call : scripted.tools) {
             auto const id = "call-" + std::to_string(tool_calls.size() + 1);

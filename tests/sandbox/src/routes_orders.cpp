@@ -1,5 +1,6 @@
 // Orders: place, preview, cancel, replace, linked groups, and the order history pages.
 #include "errors.h"
+#include "new_york_clock.h"
 #include "option_quotes.h"
 #include "order_reading.h"
 #include "sandbox.h"
@@ -305,7 +306,8 @@ void Sandbox::add_order_routes()
         from = from.substr(0, 19);
         to = to.substr(0, 19);
         bool const exclude_today = request.query_value("exclude_today") == "true";
-        auto const today = timestamp_now().substr(0, 10);
+        // Today is the broker's: New York's date.
+        auto const today = new_york_day(std::chrono::system_clock::now());
         std::vector<Order const*> matching;
         for (auto const& order : m_book.orders()) {
             if (order.account_id != account)
@@ -314,7 +316,7 @@ void Sandbox::add_order_routes()
             auto const created = order.created_at.substr(0, 19);
             if ((!from.empty() && created < from) || (!to.empty() && created > to))
                 continue;
-            if (exclude_today && order.created_at.starts_with(today))
+            if (exclude_today && new_york_day_of(order.created_at) == today)
                 continue;
             matching.push_back(&order);
         }

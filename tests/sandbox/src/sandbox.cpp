@@ -3,7 +3,9 @@
 #include "sandbox.h"
 
 #include "errors.h"
+#include "hex.h"
 #include "option_quotes.h"
+#include "refresh_tokens.h"
 
 #include <boost/asio/steady_timer.hpp>
 
@@ -56,35 +58,6 @@ std::optional<Json> object_body(Request const& request, Response& error)
     return parsed;
 }
 
-namespace {
-
-// Pairs of hex digits as bytes; none for an odd count or another character.
-std::optional<std::string> from_hex(std::string_view text)
-{
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    if (text.size() % 2 != 0)
-        return std::nullopt;
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        int const high = digit(text[i]);
-        int const low = digit(text[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes.push_back(static_cast<char>(high * 16 + low));
-    }
-    return bytes;
-}
-
-} // namespace
-
 Sandbox::Sandbox(asio::io_context& io, Options options)
     : m_io(io)
     , m_options(std::move(options))
@@ -130,11 +103,31 @@ void Sandbox::step_feed(std::uint64_t steps)
     m_market.feed_moved();
 }
 
+namespace {
+
+// Unguessable enough for a loopback test server.
+std::uint64_t random_draw()
+{
+    static std::mt19937_64 random { std::random_device {}() };
+    return random() % 1'000'000'000;
+}
+
+} // namespace
+
 std::string Sandbox::new_token(std::string const& prefix)
 {
-    // Unguessable enough for a loopback test server, and never the same twice in a run.
-    static std::mt19937_64 random { std::random_device {}() };
-    return prefix + std::to_string(m_state.next_token++) + "-" + std::to_string(random() % 1'000'000'000);
+    // Never the same twice in a run.
+    return prefix + std::to_string(m_state.next_token++) + "-" + std::to_string(random_draw());
+}
+
+std::string Sandbox::issue_refresh_token(std::string const& email)
+{
+    // The run's count and a random draw: no two runs sign the same serial.
+    auto const serial = m_state.next_token++ * 1'000'000'000 + random_draw();
+    auto token = sign_refresh_token(
+        m_options.signing_key, email, std::chrono::system_clock::now() + m_options.refresh_lifetime, serial);
+    m_state.refresh_tokens[token] = email;
+    return token;
 }
 
 std::optional<Response> Sandbox::refuse_token(Request const& request) const

@@ -28,6 +28,10 @@ struct Options {
     std::string api_key { "sandbox-local-dev" };
     // How often the feed moves on its own; zero leaves it to the control interface.
     std::chrono::milliseconds feed_interval { 0 };
+    // The key refresh tokens are signed with: a sandbox with the same key honours the tokens
+    // an earlier run issued. The development key by default, as the API key is.
+    std::string signing_key { "sandbox-local-dev-signing" };
+    std::chrono::seconds refresh_lifetime { std::chrono::hours(24 * 30) };
 };
 
 class Sandbox {
@@ -51,6 +55,8 @@ public:
     // For the server: the WebSocket paths it takes over.
     Upgrader upgrader();
     Options const& options() const { return m_options; }
+    // A refresh token for the user, signed and noted among those this run handed out.
+    std::string issue_refresh_token(std::string const& email);
 
 private:
     void add_auth_routes();
@@ -86,8 +92,15 @@ private:
     Router m_tv_routes;
 };
 
-// The day's profit or loss of an open position at the feed's last price.
+// Shares a unit of the position: 100 an option contract, 1 a share.
+double contract_size(Position const& position);
+// The quote a position is marked to: the feed's, or a contract's from the option model; none
+// for a symbol neither knows.
+std::optional<Quote> position_quote(Position const& position, PriceFeed const& feed);
+// The day's profit or loss of an open position at its last price.
 double position_day_pnl(Position const& position, PriceFeed const& feed);
+// Quantity times last price times the contract size; short positions are negative.
+double position_market_value(Position const& position, PriceFeed const& feed);
 // A position as the positions list and the account socket give it, marked to the feed.
 Json position_json(Position const& position, PriceFeed const& feed);
 

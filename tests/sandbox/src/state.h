@@ -64,7 +64,9 @@ struct Fault {
 
 struct State {
     DemoUser user;
-    // Access tokens and when each expires; refresh tokens; sign-ins waiting for their code.
+    // Access tokens and when each expires; the refresh tokens this run signed (a refresh is
+    // checked by its signature, so that those of earlier runs hold too); sign-ins waiting for
+    // their code.
     std::map<std::string, Clock::time_point> access_tokens;
     std::map<std::string, std::string> refresh_tokens;
     std::map<std::string, std::string> pending_verifications;

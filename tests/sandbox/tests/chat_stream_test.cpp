@@ -87,14 +87,14 @@ TEST(ChatStream, EachOfferedPromptGetsOneChartOfItsKindATableAndTheNextTwoPrompt
         std::string prompt;
         std::string chart_tool; // empty: the chart rides in the answer's text
         std::string chart_type;
-        std::string first_time; // of a candle chart: a date or a clock time
+        std::string time_shape; // of a candle chart's times: a date or a clock time
     };
     // In the order the suggestions walk through them.
     std::vector<Case> const cases {
-        { "Get AAPL quote", "get_historical_bars", "candlestick", "2027-01-04" },
+        { "Get AAPL quote", "get_historical_bars", "candlestick", R"(\d{4}-\d\d-\d\d)" },
         { "Market movers today", "get_stocks_aggregates", "bar", "" },
         { "Analyze TSLA ownership", "", "pie", "" },
-        { "What's the S&P 500 doing?", "get_indices_chart_bars", "candlestick", "09:30" },
+        { "What's the S&P 500 doing?", "get_indices_chart_bars", "candlestick", R"(\d\d:[03]0)" },
         { "Show unusual options activity", "get_volatility_surface", "3d_surface", "" },
         { "Compare BRKT and TAPE", "get_historical_bars", "multi_line", "" },
         { "Show me a chart of KVXA", "get_historical_bars", "line", "" },
@@ -129,8 +129,10 @@ TEST(ChatStream, EachOfferedPromptGetsOneChartOfItsKindATableAndTheNextTwoPrompt
             ASSERT_EQ(charts.size(), 1u) << c.prompt;
             EXPECT_EQ(charts[0]["tool_name"], c.chart_tool) << c.prompt;
             EXPECT_EQ(charts[0]["result"]["type"], c.chart_type) << c.prompt;
-            if (!c.first_time.empty()) {
-                EXPECT_EQ(charts[0]["result"]["data"][0]["time"], c.first_time) << c.prompt;
+            if (!c.time_shape.empty()) {
+                for (auto const& candle : charts[0]["result"]["data"])
+                    EXPECT_TRUE(std::regex_match(candle["time"].get<std::string>(), std::regex(c.time_shape)))
+                        << c.prompt << ": " << candle["time"];
             }
         }
         EXPECT_EQ(done["suggestions"],

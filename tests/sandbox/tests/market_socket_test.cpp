@@ -126,6 +126,39 @@ TEST(MarketSocket, TheSnapshotAndEveryPrintCarryThePreviousCloseAndTheNetChangeF
     }
 }
 
+TEST(MarketSocket, ASnapshotCarriesTheYearsHighAndLowOfTheDailyHistoryAndAContractsNone)
+{
+    Running sandbox(5);
+    sandbox.add_token("at-test");
+    sandbox.post("/__sandbox/feed/step", Json { { "steps", 50 } });
+    MarketClient client(sandbox.port());
+    client.send(market_auth(1, "at-test"));
+    client.until(0xA1, 0x81);
+    client.send(market_subscribe(2, 1, { "KVXA" }));
+    auto const snapshot = snapshot_fields(client.until(0xA1, 0x10));
+    ASSERT_TRUE(snapshot && snapshot->contains(37) && snapshot->contains(38)) << "ids 37 and 38";
+    auto const field = [&](int id) { return static_cast<double>(snapshot->at(id)) / 1e6; };
+    EXPECT_GE(field(37), field(17)) << "the year's high holds the session's";
+    EXPECT_LE(field(38), field(18)) << "the year's low holds the session's";
+    EXPECT_GT(field(38), 0);
+    EXPECT_GT(field(37), field(38) * 1.05) << "a year moves a price";
+    // The daily candles the assistant draws are sessions of the same history.
+    auto const stream = sandbox.post("/v1/chat/stream", Json { { "user_message", "Get AAPL quote" } }, "at-test").body;
+    auto const at = stream.find(R"("type":"candlestick")");
+    ASSERT_NE(at, std::string::npos);
+    auto const line_start = stream.rfind("data: ", at) + 6;
+    auto const frame = Json::parse(stream.substr(line_start, stream.find('\n', at) - line_start));
+    for (auto const& candle : frame["result"]["data"]) {
+        EXPECT_LE(candle["high"].get<double>(), field(37) + 1e-9) << candle.dump();
+        EXPECT_GE(candle["low"].get<double>(), field(38) - 1e-9) << candle.dump();
+    }
+
+    client.send(market_subscribe(3, 1, { "KVXA  270115C00180000" }));
+    auto const contract = snapshot_fields(client.until(0xA1, 0x10));
+    ASSERT_TRUE(contract);
+    EXPECT_FALSE(contract->contains(37) || contract->contains(38)) << "a contract has no year of history";
+}
+
 TEST(MarketSocket, OnlyTheUnderlyingOfAnOptionRootHasExpiriesAndContracts)
 {
     Running sandbox(5);

@@ -96,6 +96,13 @@ void Running::add_token(std::string token)
     });
 }
 
+std::string Running::refresh_token()
+{
+    std::string token;
+    run_on_state([&](State& state) { token = m_parts->sandbox.issue_refresh_token(state.user.email); });
+    return token;
+}
+
 void Running::run_on_state(std::function<void(State&)> const& work)
 {
     std::promise<void> done;

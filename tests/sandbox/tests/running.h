@@ -41,6 +41,8 @@ public:
     std::uint16_t port() const;
     // A session the sandbox knows, without the sign-in steps.
     void add_token(std::string token);
+    // A refresh token the sandbox signed for the demo user, without the sign-in steps.
+    std::string refresh_token();
 
     // Runs `read` over the sandbox's state on its thread and returns what it gives.
     template<typename F>

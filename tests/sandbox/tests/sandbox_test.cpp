@@ -1,6 +1,7 @@
 // The sandbox's REST routes over real loopback sockets: sign-in with the RSA-encrypted password,
 // tokens and their expiry, accounts and positions, orders against the feed, linked groups,
 // history pages, and bad input answered with 400.
+#include "refresh_tokens.h"
 #include "running.h"
 #include "sandbox.h"
 #include "sandbox_session.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <regex>
 #include <set>
 
@@ -88,6 +91,46 @@ TEST(Sandbox, ChecksTheKeyThePasswordAndTheTokenAndRefreshesAnExpiredOne)
     EXPECT_EQ(sandbox.post("/v1/auth/refresh", Json { { "email", "demo@kovex.example" }, { "refresh_token", "rt-x" } })
                   .status,
         401);
+}
+
+TEST(Sandbox, HonoursARefreshTokenOfAnEarlierRunSignedWithItsKeyUntilItExpires)
+{
+    std::string const email = "demo@kovex.example";
+    std::string refresh;
+    {
+        Running earlier;
+        refresh = sign_in(earlier).refresh;
+        ASSERT_FALSE(refresh.empty());
+    }
+    Running later;
+    auto const refresh_with = [&](std::string const& token, std::string const& who) {
+        return later.post("/v1/auth/refresh", Json { { "email", who }, { "refresh_token", token } });
+    };
+    auto const renewed = refresh_with(refresh, email);
+    ASSERT_EQ(renewed.status, 200) << renewed.body;
+    EXPECT_EQ(renewed.json()["role"], "trader") << "the role a sign-in gives";
+    EXPECT_EQ(later.get("/v1/users/me/accounts", renewed.json()["access_token"]).status, 200);
+
+    using namespace std::chrono_literals;
+    auto const now = std::chrono::system_clock::now();
+    auto tampered = refresh;
+    tampered.back() = tampered.back() == '0' ? '1' : '0';
+    struct Refused {
+        std::string token;
+        std::string email;
+        std::string error;
+    };
+    for (auto const& [token, who, error] : std::array<Refused, 5> { {
+             { sign_refresh_token(Options {}.signing_key, email, now - 1s, 9), email, "Refresh token expired" },
+             { sign_refresh_token("another-key", email, now + 1h, 9), email, "Invalid refresh token" },
+             { refresh, "someone@kovex.example", "Invalid refresh token" },
+             { tampered, email, "Invalid refresh token" },
+             { "rt-x", email, "Invalid refresh token" },
+         } }) {
+        auto const answer = refresh_with(token, who);
+        EXPECT_EQ(answer.status, 401) << token;
+        EXPECT_EQ(answer.json()["error"], error) << token;
+    }
 }
 
 TEST(Sandbox, FillsAMarketableLimitAtTheFeedAndTheSameSeedGivesTheSameFills)

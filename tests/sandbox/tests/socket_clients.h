@@ -165,7 +165,7 @@ inline std::optional<std::map<int, std::uint64_t>> snapshot_fields(std::string c
         if ((mask >> id & 1) == 0)
             continue;
         // Sizes 3 and 4 are four bytes; the prices, times and the volume eight.
-        static constexpr std::array<int, 12> eight_bytes { 1, 2, 8, 9, 15, 16, 17, 18, 19, 20, 21, 24 };
+        static constexpr std::array<int, 14> eight_bytes { 1, 2, 8, 9, 15, 16, 17, 18, 19, 20, 21, 24, 37, 38 };
         std::size_t const size = id == 3 || id == 4 ? 4 : 8;
         if ((size == 8 && std::find(eight_bytes.begin(), eight_bytes.end(), id) == eight_bytes.end())
             || at + size > record.size())
