@@ -112,6 +112,9 @@ TEST(MarketSocket, ConnectsAuthenticatesAndStreamsQuotes)
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->quote.symbol, "KVXA");
     EXPECT_TRUE(snapshot->quote.bid && snapshot->quote.ask);
+    // The snapshot carries the 52-week range the watchlist's 52-week columns show.
+    ASSERT_TRUE(snapshot->quote.high52 && snapshot->quote.low52);
+    EXPECT_LT(*snapshot->quote.low52, *snapshot->quote.high52);
     run.sandbox.post("/__sandbox/feed/step", Json { { "steps", 1 } });
     ASSERT_TRUE(run.next<event::QuoteUpdate>());
 
