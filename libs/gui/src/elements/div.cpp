@@ -181,6 +181,12 @@ LayoutId Div::request_layout(Window& window, App& app)
         StyleRefinement const* states[5];
         std::size_t const count = m_interactivity ? m_interactivity->resolve_states(window, states, style().text) : 0;
         auto const& resolved = resolve_style(window, std::span(states, count));
+        if ((!m_scroll || m_own_scroll) && element_id()
+            && (resolved.overflow.x == Overflow::Scroll || resolved.overflow.y == Overflow::Scroll)) {
+            m_scroll = *window.element_state<ScrollHandle>(window.global_id(), [] { return ScrollHandle(); });
+            m_own_scroll = true;
+            interactivity();
+        }
         // The children's ids go on a stack shared by every div of the thread, so that a frame
         // allocates none for them: each child's own children are off it again when it returns.
         auto const unclipped = window.unclipped_content_count();

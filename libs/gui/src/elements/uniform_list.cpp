@@ -1,5 +1,6 @@
 // The uniform list: the first row is measured once per frame (and kept, to be shown when in
-// view); the rows in view are rendered and laid out on their own at that height.
+// view); the rows in view are rendered and laid out on their own at that height; the wheel over
+// the list scrolls it.
 #include <gui/elements/uniform_list.h>
 
 #include <gui/window.h>
@@ -75,6 +76,8 @@ LayoutId UniformList::request_layout(Window& window, App& app)
 void UniformList::prepaint(Bounds outer, Window& window, App& app)
 {
     record(outer, window, style().text);
+    // Behind the rows, which take the pointer first.
+    m_hitbox = window.insert_hitbox(outer).id;
     // Rows go inside the list's padding and border.
     Bounds const bounds = content_box(resolved_style(), outer, window.rem_size());
     auto measured = std::move(m_items);
@@ -150,6 +153,9 @@ void UniformList::prepaint_rows(Bounds bounds, Window& window, App& app)
 
 void UniformList::paint(Bounds outer, Window& window, App& app)
 {
+    // Before the rows' own listeners, so that those hear the wheel first.
+    if (m_hitbox)
+        listen_to_wheel(*m_hitbox, window);
     auto const& resolved = resolved_style();
     window.with_opacity(resolved.opacity, [&] {
         paint_box(resolved, outer, window);
@@ -161,6 +167,27 @@ void UniformList::paint(Bounds outer, Window& window, App& app)
             });
         });
     });
+}
+
+void UniformList::listen_to_wheel(HitboxId hitbox, Window& window) const
+{
+    window.on_mouse_event(detail::make_frame_function<MouseListener>(
+        [hitbox, handle = m_handle.scroll()](MouseEvent const& event, DispatchPhase phase, Window& w, App&) mutable {
+            auto const* wheel = std::get_if<ScrollWheelEvent>(&event);
+            if (phase != DispatchPhase::Bubble || !wheel || !w.is_hovered(hitbox))
+                return;
+            // The rows move only up and down: a movement mostly sideways is for the containers
+            // around, as it is when the list is at its end.
+            auto const delta = wheel->delta.pixel_delta();
+            if (std::abs(delta.x) > std::abs(delta.y))
+                return;
+            auto const before = handle.offset();
+            handle.set_offset({ before.x, before.y + delta.y });
+            if (handle.offset() == before)
+                return;
+            w.refresh();
+            w.stop_propagation();
+        }));
 }
 
 UniformList uniform_list(ElementId id, std::size_t item_count, UniformList::RenderItems render_items)

@@ -327,7 +327,9 @@ public:
     // Rems inside this subtree are of `size` pixels.
     GUI_SETTER(Div, with_rem_size(Pixels size), m_rem_size = size);
     // The children move with the handle's offset; the handle learns the scrollable extent.
-    // The wheel over the div moves its content by the handle, as far as it overflows.
+    // The wheel over the div moves its content by the handle, as far as it overflows. A div
+    // with an id whose overflow scrolls and that tracks no handle keeps one of its own under its
+    // id, so that its content scrolls all the same.
     GUI_SETTER_DECLARATION(Div, track_scroll(ScrollHandle handle));
     // The wheel is left to the div's own wheel listeners: its content moves by the wheel only as
     // they move the handle (a scroller that keeps to one axis).
@@ -389,6 +391,8 @@ private:
     bool m_invisible { false };
     bool m_occludes_web_views { false };
     bool m_wheel_by_listeners { false };
+    // The scroll handle is the div's own, kept under its id.
+    bool m_own_scroll { false };
     // The div's one child is a text laid out in the div's own node.
     bool m_text_leaf { false };
     // How far above the div's top that text may paint.

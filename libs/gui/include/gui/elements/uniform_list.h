@@ -1,5 +1,6 @@
 // A list whose rows all have the height of its first row: only the rows in view are rendered,
-// laid out and painted, so its cost does not grow with the number of rows.
+// laid out and painted, so its cost does not grow with the number of rows. It is a scroll
+// container: the wheel over it moves its rows.
 #pragma once
 
 #include <gui/elements/div.h>
@@ -61,10 +62,12 @@ public:
 
 private:
     void prepaint_rows(Bounds bounds, Window& window, App& app);
+    void listen_to_wheel(HitboxId hitbox, Window& window) const;
 
     std::size_t m_count;
     RenderItems m_render_items;
     UniformListScrollHandle m_handle;
+    std::optional<HitboxId> m_hitbox;
     Size<Pixels> m_item_size;
     std::size_t m_first { 0 };
     std::vector<AnyElement> m_items;
