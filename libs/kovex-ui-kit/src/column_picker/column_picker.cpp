@@ -160,7 +160,6 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
     auto panel = popover_surface(app);
     panel.id(picker.id_prefix)
         .occlude()
-        .absolute()
         .w(design_px(panel_width_px))
         .max_h(design_px(panel_max_height_px))
         .overflow_y_scroll()

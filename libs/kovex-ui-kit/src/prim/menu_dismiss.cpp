@@ -27,6 +27,12 @@ void put_back(std::vector<MenuRegistration> kept, gui::App& app)
     registrations = std::move(kept);
 }
 
+auto newest_of_window(std::vector<MenuRegistration>& registrations, gui::WindowId window)
+{
+    return std::find_if(registrations.rbegin(), registrations.rend(),
+        [window](MenuRegistration const& registration) { return registration.window == window; });
+}
+
 void prune_closed_menus(gui::App& app)
 {
     if (app.has_global<Menus>())
@@ -42,7 +48,8 @@ void install_menus(gui::App& app)
     app.set_global(Menus {});
     app.intercept_keystrokes([](gui::KeyDownEvent const& event, gui::Window& window, gui::App& inner) {
            auto const& keystroke = event.keystroke;
-           if (keystroke.key == "escape" && keystroke.modifiers.none() && dismiss_top_menu(window.id(), inner))
+           if ((keystroke.key == "escape" && keystroke.modifiers.none() && dismiss_top_menu(window.id(), inner))
+               || take_menu_key(event, window, inner))
                window.stop_propagation();
        })
         .detach();
@@ -54,8 +61,7 @@ bool dismiss_top_menu(gui::WindowId window, gui::App& app)
     if (!menus || menus->registrations.empty())
         return false;
     auto kept = take_open_registrations(app);
-    auto const newest = std::find_if(kept.rbegin(), kept.rend(),
-        [window](MenuRegistration const& registration) { return registration.window == window; });
+    auto const newest = newest_of_window(kept, window);
     std::optional<MenuRegistration> dismissed;
     if (newest != kept.rend()) {
         dismissed = std::move(*newest);
@@ -94,6 +100,20 @@ bool menu_needs_registration(gui::EntityId owner, std::string_view menu_id, gui:
     return menus && std::ranges::none_of(menus->registrations, [&](MenuRegistration const& registration) {
         return registration.owner == owner && registration.menu_id == menu_id;
     });
+}
+
+std::optional<MenuRegistration> newest_open_menu(gui::WindowId window, gui::App& app)
+{
+    auto const* menus = app.try_global<Menus>();
+    if (!menus || menus->registrations.empty())
+        return std::nullopt;
+    auto kept = take_open_registrations(app);
+    auto const newest = newest_of_window(kept, window);
+    std::optional<MenuRegistration> found;
+    if (newest != kept.rend())
+        found = *newest;
+    put_back(std::move(kept), app);
+    return found;
 }
 
 void add_menu_registration(MenuRegistration registration, gui::App& app)

@@ -278,7 +278,8 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
     h_bar.axes = ScrollbarAxes::Horizontal;
 
     auto root = gui::div();
-    // The lists leave the wheel to their table: vertical movement anywhere over it scrolls both.
+    // The lists scroll by the wheel over their rows; vertical movement over the header or the
+    // totals row scrolls them too.
     root.relative().size_full().on_scroll_wheel(one_axis_wheel(v_scroll.scroll(), ScrollbarAxis::Vertical));
     if (frame.frozen > 0) {
         auto frozen_column = column_box();

@@ -80,8 +80,9 @@ void register_open_menu(MoreColumnsMenu const& menu, gui::Window const& window, 
 {
     if (!detail::menu_needs_registration(menu.owner, menu_id, app))
         return;
+    // Its items take no keys: it has nothing to redraw for them.
     detail::add_menu_registration(MenuRegistration { menu.owner, menu_id, window.id(), menu.is_open,
-                                      [set_open = menu.set_open](gui::App& a) { set_open(false, a); } },
+                                      [set_open = menu.set_open](gui::App& a) { set_open(false, a); }, {} },
         app);
 }
 

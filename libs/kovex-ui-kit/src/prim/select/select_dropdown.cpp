@@ -213,17 +213,6 @@ gui::Div panel_of(SelectState const& select, gui::WeakEntity<SelectState> const&
         .rounded(gui::px(corner_radius))
         .shadow(popover_shadows(gui::black().opacity(0.1f)))
         .overflow_hidden();
-    // The list's rows are laid out on their own, so the wheel over the panel scrolls them here.
-    panel.on_scroll_wheel(
-        [handle = select.scroll_handle](gui::ScrollWheelEvent const& event, gui::Window& window, gui::App&) mutable {
-            auto& scroll = handle.scroll();
-            auto const before = scroll.offset();
-            scroll.set_offset(before + event.delta.pixel_delta());
-            if (scroll.offset() == before)
-                return;
-            window.refresh();
-            window.stop_propagation();
-        });
     if (select.searchable)
         panel.child(search_row(select, app));
     panel.child(item_list(select, weak, app));

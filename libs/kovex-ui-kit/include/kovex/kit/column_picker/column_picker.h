@@ -75,7 +75,7 @@ struct ColumnPicker {
     ColumnPickerOwner<Pref> owner;
 };
 
-// The panel, positioned absolutely with its id set; the owner adds the offsets.
+// The panel with its id set; the owner places it (a drop-down menu).
 template<typename Pref>
 gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui::App& app);
 

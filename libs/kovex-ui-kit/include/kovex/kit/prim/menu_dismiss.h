@@ -1,7 +1,10 @@
 // The one closing behaviour of every drop-down menu, popover and select of the views: Escape
 // closes the newest open menu of its window, and a press outside that closes a menu leaves a
 // short record, so that the same press's click on the menu's own trigger does not reopen it.
+// The same registry hands the newest open menu the keys that move through its items.
 #pragma once
+
+#include <kovex/kit/prim/menu_keys.h>
 
 #include <gui/app.h>
 #include <gui/entity_id.h>
@@ -32,6 +35,10 @@ struct MenuRegistration {
     std::function<bool(gui::App&)> is_open;
     // Closes the menu in the owner and redraws it; does nothing once the owner is gone.
     std::function<void(gui::App&)> close;
+    // Redraws the owner (its menu's highlight moved).
+    std::function<void(gui::App&)> redraw;
+    // The items the owner's last render gave the menu and the one the keys highlight.
+    std::shared_ptr<MenuKeyState> keys { std::make_shared<MenuKeyState>() };
 };
 
 struct DismissalRecord {
@@ -49,8 +56,8 @@ struct Menus {
     std::optional<DismissalRecord> last_dismissal;
 };
 
-// Sets up the registry and the Escape interceptor for every window, once, before any window
-// opens; a second call keeps what the first set up.
+// Sets up the registry and the interceptor of Escape and the menu keys for every window, once,
+// before any window opens; a second call keeps what the first set up.
 void install_menus(gui::App& app);
 
 // Closes the newest registration of the window whose menu is still open, dropping on the way
@@ -78,6 +85,9 @@ namespace detail {
 
 // Whether the registry is installed and has no registration of the owner's menu yet.
 bool menu_needs_registration(gui::EntityId owner, std::string_view menu_id, gui::App& app);
+// A copy of the newest registration of the window whose menu is still open, dropping on the
+// way every registration whose menu is no longer open.
+std::optional<MenuRegistration> newest_open_menu(gui::WindowId window, gui::App& app);
 // Appends the registration; once the current update is over, registrations of menus closed in
 // the meantime are dropped, so that a menu closed by other means than the registry (an item was
 // chosen) leaves no entry behind to take the place of a menu opened later.
@@ -111,7 +121,8 @@ void register_menu(
                     inner.notify();
                 }
             });
-        } };
+        },
+        [owner](gui::App& app) { owner.update(app, [](V&, gui::Context<V>& inner) { inner.notify(); }); } };
     detail::add_menu_registration(std::move(registration), cx.app());
 }
 
