@@ -7,6 +7,7 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
+#include <kovex/kit/prim/drop_down.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
@@ -14,7 +15,6 @@
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
-#include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
 
 #include <array>
@@ -186,10 +186,11 @@ gui::AnyElement render_link_menu(
                 close_link_menu_outside(v, event.position, vcx);
             }))
         .child(kit::animated_with_id(std::move(panel), gui::ElementId("link-menu-enter"), 0, 0, nullptr));
-    auto placed = gui::div();
-    placed.absolute().top(gui::px(size * scale + 4)).right(gui::px(0)).child(gui::AnyElement(std::move(menu)));
+    // 4 px under the chip, or above it where the window has room only there.
     holder.child(std::move(chip))
-        .child(gui::AnyElement(gui::deferred(gui::AnyElement(std::move(placed))).with_priority(1)));
+        .child(kit::drop_down_menu(gui::AnyElement(std::move(menu)),
+            kit::DropDownPlace {
+                .top = gui::px(size * scale + 4), .right = gui::px(0), .trigger_height = gui::px(size * scale + 8) }));
     return gui::AnyElement(std::move(holder));
 }
 

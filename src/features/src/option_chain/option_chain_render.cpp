@@ -287,14 +287,20 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
         .relative()
         .overflow_hidden()
         .bg(theme_color(&ThemePalette::surface, app))
-        .on_scroll_wheel([self = cx.weak_entity()](gui::ScrollWheelEvent const& event, gui::Window& w, gui::App& a) {
-            bool used = false;
-            self.update(a, [&](OptionChainView& v, gui::Context<OptionChainView>& vcx) {
-                used = scroll_chain_columns(v, event, vcx);
-            });
-            if (used)
-                w.stop_propagation();
-        })
+        // Heard before the strike list, which scrolls by a wheel moving mostly up and down: one
+        // moving mostly sideways, or with Shift held, moves the columns.
+        .capture_scroll_wheel(
+            [self = cx.weak_entity()](gui::ScrollWheelEvent const& event, gui::Window& w, gui::App& a) {
+                auto const delta = event.delta.amount;
+                if (!event.modifiers.shift && std::abs(delta.x) <= std::abs(delta.y))
+                    return;
+                bool used = false;
+                self.update(a, [&](OptionChainView& v, gui::Context<OptionChainView>& vcx) {
+                    used = scroll_chain_columns(v, event, vcx);
+                });
+                if (used)
+                    w.stop_propagation();
+            })
         .child(measuring_element(chain_bounds));
     if (!own_symbol_box)
         root.child(header_line(*this, under, app));

@@ -15,6 +15,7 @@
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/chips.h>
 #include <kovex/kit/prim/composite_rows.h>
+#include <kovex/kit/prim/drop_down.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
@@ -125,12 +126,11 @@ gui::AnyElement column_chooser(
     storage::PositionColumnList const& columns, gui::Window& window, gui::Context<PositionsView>& cx)
 {
     auto panel = kit::positions_column_menu(columns_menu_id, columns, 3, std::nullopt, cx.entity(), window, cx.app());
-    auto placed = gui::div();
-    placed.absolute()
-        .top(design_px(selection_bar_px))
-        .left(design_px(8))
-        .child(kit::animated_with_id(std::move(panel), gui::ElementId("pos-columns-menu-enter"), 0, 0, nullptr));
-    return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(placed))).with_priority(1));
+    // Going up, it stands above the widget's top strip.
+    return kit::drop_down_menu(
+        kit::animated_with_id(std::move(panel), gui::ElementId("pos-columns-menu-enter"), 0, 0, nullptr),
+        kit::DropDownPlace {
+            .top = design_px(selection_bar_px), .left = design_px(8), .trigger_height = design_px(selection_bar_px) });
 }
 
 struct ResolvedRowMenu {
@@ -144,8 +144,19 @@ gui::AnyElement render_row_menu(
     auto& app = cx.app();
     auto const self = cx.weak_entity();
     auto panel = kit::popover_surface(app);
+    // The panel itself is the anchored content, so that a short room makes it scroll.
     panel.id(row_menu_id)
         .min_w(design_px(180))
+        .overflow_y_scroll()
+        .occlude()
+        .on_mouse_down_out([self](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
+            self.update(a, [](PositionsView& v, gui::Context<PositionsView>& vcx) {
+                if (!v.row_menu)
+                    return;
+                v.row_menu.reset();
+                vcx.notify();
+            });
+        })
         .child(kit::menu_bounds_probe(kit::entity_menu_key(cx.entity_id()) | 2u).absolute().size_full())
         .child(kit::truncated(kit::menu_caption(resolved.title, app)));
     for (auto const& action : resolved.actions) {
@@ -162,19 +173,9 @@ gui::AnyElement render_row_menu(
             }));
         panel.child(std::move(item));
     }
-    auto holder = gui::div();
-    holder.occlude()
-        .on_mouse_down_out([self](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
-            self.update(a, [](PositionsView& v, gui::Context<PositionsView>& vcx) {
-                if (!v.row_menu)
-                    return;
-                v.row_menu.reset();
-                vcx.notify();
-            });
-        })
-        .child(kit::animated_with_id(std::move(panel), gui::ElementId("pos-row-menu-enter"), 0, 0, nullptr));
     auto anchor = gui::anchored();
-    anchor.position(menu.at).child(gui::AnyElement(std::move(holder)));
+    anchor.position(menu.at).child(
+        kit::animated_with_id(std::move(panel), gui::ElementId("pos-row-menu-enter"), 0, 0, nullptr));
     return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(anchor))).with_priority(2));
 }
 

@@ -8,6 +8,7 @@
 #include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/main_view/drag_previews.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/features/watchlist/watchlist_keys.h>
 #include <kovex/features/watchlist/watchlist_layout.h>
@@ -173,7 +174,8 @@ gui::AnyElement compact_list(WatchlistView& view, std::size_t count, gui::Contex
         .w_full()
         .on_hover(clear_hover_on_leave(cx.weak_entity()))
         .child(std::move(list))
-        .child(std::move(layer));
+        .child(std::move(layer))
+        .child(position_log_probe("kovex::features::watchlist::rows", "watchlist rows"));
     return gui::AnyElement(std::move(area));
 }
 

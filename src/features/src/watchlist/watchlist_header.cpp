@@ -3,6 +3,7 @@
 // with the named column sets above the kit's column chooser.
 #include <kovex/features/watchlist/watchlist_render.h>
 
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/watchlist/watchlist_column_prefs.h>
 #include <kovex/features/watchlist/watchlist_csv_flows.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
@@ -13,9 +14,11 @@
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
+#include <kovex/kit/prim/drop_down.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -24,7 +27,6 @@
 #include <kovex/kit/tokens/tokens.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
-#include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
 
 #include <utility>
@@ -112,18 +114,16 @@ gui::Div menu_section()
     return section;
 }
 
-gui::AnyElement list_menu(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx)
+gui::AnyElement list_menu(WatchlistView& view, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
     auto const self = cx.weak_entity();
     auto const& store = view.store.read(app);
     auto const border = theme_color(&ThemePalette::border, app);
+    kit::MenuItems keys(cx.entity_id(), list_menu_id, app);
     auto menu = kit::popover_surface(app);
     menu.id(list_menu_id)
         .occlude()
-        .absolute()
-        .top(design_px(26))
-        .left(design_px(6))
         .w(design_px(232))
         .max_h(design_px(440))
         .overflow_y_scroll()
@@ -139,29 +139,26 @@ gui::AnyElement list_menu(WatchlistView& view, gui::Window& window, gui::Context
         .child(menu_section_label("Watchlists", app));
     auto const choices = watchlist_choices(store.lists, store.selected);
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        auto item = kit::check_menu_item(
-            gui::ElementId("wl-list-" + std::to_string(i)), choices[i].name, choices[i].current, app);
-        item.on_click(on_view_click(
-            self, [name = choices[i].name](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-                v.list_menu_open = false;
-                select_watchlist_by_name(v, name, vcx);
-                vcx.notify();
-            }));
-        menu.child(std::move(item));
+        menu.child(keys.item(kit::check_menu_item(gui::ElementId("wl-list-" + std::to_string(i)), choices[i].name,
+                                 choices[i].current, app),
+            on_view_click(
+                self, [name = choices[i].name](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
+                    v.list_menu_open = false;
+                    select_watchlist_by_name(v, name, vcx);
+                    vcx.notify();
+                })));
     }
 
     auto lists = menu_section();
     lists.border_color(border);
-    lists.child(
-        kit::check_menu_item(gui::ElementId("wl-list-new"), "New watchlist", false, app)
-            .on_click(on_view_click(self, [](WatchlistView& v, gui::Window& w, gui::Context<WatchlistView>& vcx) {
-                enter_manage_mode(v, vcx);
-                open_watchlist_name_editor(v, NameEditorMode::New, w, vcx);
-            })));
-    lists.child(kit::check_menu_item(gui::ElementId("wl-list-manage"), "Manage watchlists", false, app)
-                    .on_click(on_view_click(self, [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-                        enter_manage_mode(v, vcx);
-                    })));
+    lists.child(keys.item(kit::check_menu_item(gui::ElementId("wl-list-new"), "New watchlist", false, app),
+        on_view_click(self, [](WatchlistView& v, gui::Window& w, gui::Context<WatchlistView>& vcx) {
+            enter_manage_mode(v, vcx);
+            open_watchlist_name_editor(v, NameEditorMode::New, w, vcx);
+        })));
+    lists.child(keys.item(kit::check_menu_item(gui::ElementId("wl-list-manage"), "Manage watchlists", false, app),
+        on_view_click(self,
+            [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) { enter_manage_mode(v, vcx); })));
     menu.child(std::move(lists));
 
     auto modes = menu_section();
@@ -173,52 +170,47 @@ gui::AnyElement list_menu(WatchlistView& view, gui::Window& window, gui::Context
     for (auto const& [mode, label] :
         { std::pair { WatchlistViewMode::Auto, "Auto (by width)" }, std::pair { WatchlistViewMode::Compact, "Compact" },
             std::pair { WatchlistViewMode::Columns, "Columns" } }) {
-        auto item = kit::check_menu_item(
-            gui::ElementId("wl-view-" + std::string(view_mode_variant(mode))), label, mode == stored, app);
-        item.on_click(on_view_click(self,
-            [mode](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) { set_mode(v, mode, vcx); }));
-        modes.child(std::move(item));
+        modes.child(keys.item(kit::check_menu_item(gui::ElementId("wl-view-" + std::string(view_mode_variant(mode))),
+                                  label, mode == stored, app),
+            on_view_click(self,
+                [mode](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) { set_mode(v, mode, vcx); })));
     }
     menu.child(std::move(modes));
 
+    // The CSV items close the menu before their dialogs open.
+    auto const csv_item = [&](char const* id, char const* label, auto run) {
+        return keys.item(kit::check_menu_item(gui::ElementId(id), label, false, app),
+            on_view_click(self, [run](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
+                v.list_menu_open = false;
+                run(v, vcx);
+                vcx.notify();
+            }));
+    };
     auto csv = menu_section();
     csv.border_color(border);
-    csv.child(kit::check_menu_item(gui::ElementId("wl-list-import"), "Import symbols from CSV\u2026", false, app)
-                  .on_click(on_view_click(self, [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-                      v.list_menu_open = false;
-                      import_watchlist_csv(v, false, vcx);
-                      vcx.notify();
-                  })));
-    csv.child(
-        kit::check_menu_item(gui::ElementId("wl-list-import-new"), "Import CSV as new watchlist\u2026", false, app)
-            .on_click(on_view_click(self, [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-                v.list_menu_open = false;
-                import_watchlist_csv(v, true, vcx);
-                vcx.notify();
-            })));
-    csv.child(kit::check_menu_item(gui::ElementId("wl-list-export"), "Export to CSV\u2026", false, app)
-                  .on_click(on_view_click(self, [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-                      v.list_menu_open = false;
-                      export_watchlist_csv(v, vcx);
-                      vcx.notify();
-                  })));
+    csv.child(csv_item("wl-list-import", "Import symbols from CSV\u2026",
+        [](WatchlistView& v, gui::Context<WatchlistView>& vcx) { import_watchlist_csv(v, false, vcx); }));
+    csv.child(csv_item("wl-list-import-new", "Import CSV as new watchlist\u2026",
+        [](WatchlistView& v, gui::Context<WatchlistView>& vcx) { import_watchlist_csv(v, true, vcx); }));
+    csv.child(csv_item("wl-list-export", "Export to CSV\u2026",
+        [](WatchlistView& v, gui::Context<WatchlistView>& vcx) { export_watchlist_csv(v, vcx); }));
     menu.child(std::move(csv));
 
     bool const flashes = !view.prefs || storage::prefs_watchlist_flash(*view.prefs);
     auto flash = menu_section();
     flash.border_color(border);
-    flash.child(
-        kit::check_menu_item(gui::ElementId("wl-list-flash"), "Flash price changes", flashes, app)
-            .on_click(on_view_click(self, [flashes](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-                if (v.prefs)
-                    storage::set_watchlist_flash(!flashes, *v.prefs);
-                v.list_menu_open = false;
-                vcx.notify();
-            })));
+    flash.child(keys.item(kit::check_menu_item(gui::ElementId("wl-list-flash"), "Flash price changes", flashes, app),
+        on_view_click(self, [flashes](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
+            if (v.prefs)
+                storage::set_watchlist_flash(!flashes, *v.prefs);
+            v.list_menu_open = false;
+            vcx.notify();
+        })));
     menu.child(std::move(flash));
-    (void)window;
     auto animated = kit::animated_with_id(std::move(menu), gui::ElementId("wl-list-menu-enter"), 1, 0, nullptr);
-    return gui::AnyElement(gui::deferred(std::move(animated)).with_priority(1));
+    // Under the list picker, 24 px tall, whose bottom edge is 26 px below the header's top.
+    return kit::drop_down_menu(std::move(animated),
+        kit::DropDownPlace { .top = design_px(26), .left = design_px(6), .trigger_height = design_px(24) });
 }
 
 gui::Div column_set_row(std::optional<std::string> const& matching, std::size_t n, core::ColumnSet const& set,
@@ -318,9 +310,10 @@ gui::AnyElement columns_menu(WatchlistView& view, gui::Window& window, gui::Cont
     auto const columns = watchlist_column_list(view);
     auto menu = kit::watchlist_column_menu(
         columns_menu_id, columns, 3, column_set_section(view, window, cx), cx.entity(), window, cx.app());
-    menu.top(design_px(26)).right(design_px(2));
     auto animated = kit::animated_with_id(std::move(menu), gui::ElementId("wl-columns-menu-enter"), 1, 0, nullptr);
-    return gui::AnyElement(gui::deferred(std::move(animated)).with_priority(1));
+    // Under the toolbar's 24 px buttons, its right edge 2 px from the header's.
+    return kit::drop_down_menu(std::move(animated),
+        kit::DropDownPlace { .top = design_px(26), .right = design_px(2), .trigger_height = design_px(24) });
 }
 
 } // namespace
@@ -359,6 +352,7 @@ gui::AnyElement render_watchlist_header(WatchlistView& view, gui::Window& window
     auto chevron = kit::new_icon(kit::IconName::ChevronDown).with_color(theme_color(&ThemePalette::text_muted, app));
     chevron.w(design_px(12)).h(design_px(12));
     picker.child(std::move(chevron).into_element());
+    picker.relative().child(position_log_probe("kovex::features::watchlist::rows", "watchlist list picker"));
     picker.on_click(on_view_click(self, [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
         if (!kit::menu_just_dismissed(list_menu_id, vcx))
             v.list_menu_open = !v.list_menu_open;
@@ -406,7 +400,7 @@ gui::AnyElement render_watchlist_header(WatchlistView& view, gui::Window& window
         header.child(std::move(toolbar));
     }
     if (view.list_menu_open)
-        header.child(list_menu(view, window, cx));
+        header.child(list_menu(view, cx));
     if (view.columns_menu_open && columns && !view.manage_open)
         header.child(columns_menu(view, window, cx));
     return gui::AnyElement(std::move(header));

@@ -13,8 +13,10 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
+#include <kovex/kit/prim/drop_down.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
@@ -64,16 +66,17 @@ gui::ClickListener row_menu_action(gui::WeakEntity<WatchlistView> self, F action
         });
 }
 
-gui::Div row_menu_item(std::string key, std::string label, gui::ClickListener click, gui::App& app)
+gui::Div row_menu_item(
+    kit::MenuItems& keys, std::string key, std::string label, gui::ClickListener click, gui::App& app)
 {
     auto item = kit::check_menu_item(gui::ElementId("wl-rowmenu-" + key), std::move(label), false, app);
-    item.text_size(design_px(12)).on_click(std::move(click));
-    return item;
+    item.text_size(design_px(12));
+    return keys.item(std::move(item), std::move(click));
 }
 
 // One entry per other list, for copying ("cp") or moving ("mv") the symbol there.
-std::vector<gui::AnyElement> copy_move_menu_entries(
-    std::vector<OtherWatchlist> const& targets, std::string const& symbol, bool move, gui::Context<WatchlistView>& cx)
+std::vector<gui::AnyElement> copy_move_menu_entries(kit::MenuItems& keys, std::vector<OtherWatchlist> const& targets,
+    std::string const& symbol, bool move, gui::Context<WatchlistView>& cx)
 {
     std::vector<gui::AnyElement> entries;
     for (auto const& target : targets) {
@@ -82,16 +85,17 @@ std::vector<gui::AnyElement> copy_move_menu_entries(
             gui::ElementId(std::string("wl-rowmenu-") + (move ? "mv-" : "cp-") + std::to_string(target.id)),
             target.name, checked, cx.app());
         item.text_size(design_px(12)).pl(design_px(16));
-        item.on_click(on_view_click(cx.weak_entity(),
-            [symbol, id = target.id, checked, move](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-                if (v.row_menu) {
-                    v.row_menu.reset();
-                    vcx.notify();
-                }
-                if (!checked)
-                    send_symbol_to_list(v, symbol, id, move, vcx);
-            }));
-        entries.emplace_back(std::move(item));
+        entries.emplace_back(keys.item(std::move(item),
+            on_view_click(cx.weak_entity(),
+                [symbol, id = target.id, checked, move](
+                    WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
+                    if (v.row_menu) {
+                        v.row_menu.reset();
+                        vcx.notify();
+                    }
+                    if (!checked)
+                        send_symbol_to_list(v, symbol, id, move, vcx);
+                })));
     }
     return entries;
 }
@@ -176,13 +180,12 @@ gui::AnyElement render_sort_menu(WatchlistView& view, float anchor_top, gui::Con
 {
     auto& app = cx.app();
     auto const self = cx.weak_entity();
+    kit::MenuItems keys(cx.entity_id(), sort_menu_id, app);
     auto menu = kit::popover_surface(app);
     menu.id(sort_menu_id)
         .occlude()
-        .absolute()
-        .top(design_px(anchor_top - 2))
-        .left(design_px(8))
         .w(design_px(176))
+        .overflow_y_scroll()
         .text_size(design_px(12))
         .on_mouse_down_out([self](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
             self.update(a, [](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
@@ -194,14 +197,13 @@ gui::AnyElement render_sort_menu(WatchlistView& view, float anchor_top, gui::Con
         .child(menu_section_label("Sort by", app));
     for (int value = 0; value <= static_cast<int>(SortKey::DivYield); ++value) {
         auto const key = static_cast<SortKey>(value);
-        auto item
-            = sort_item("wl-sort-", sort_key_variant(key), std::string(sort_key_label(key)), key == view.sort_key, app);
-        item.on_click(on_view_click(self, [key](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-            v.sort_menu_open = false;
-            choose_watchlist_sort_key(v, key, vcx);
-            vcx.notify();
-        }));
-        menu.child(std::move(item));
+        menu.child(keys.item(
+            sort_item("wl-sort-", sort_key_variant(key), std::string(sort_key_label(key)), key == view.sort_key, app),
+            on_view_click(self, [key](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
+                v.sort_menu_open = false;
+                choose_watchlist_sort_key(v, key, vcx);
+                vcx.notify();
+            })));
     }
     if (view.sort_key != SortKey::Manual) {
         auto order = kit::column_box();
@@ -211,20 +213,21 @@ gui::AnyElement render_sort_menu(WatchlistView& view, float anchor_top, gui::Con
             .border_color(theme_color(&ThemePalette::border, app))
             .child(menu_section_label("Order", app));
         for (bool const descending : { false, true }) {
-            auto item = kit::check_menu_item(gui::ElementId(descending ? "wl-sort-desc" : "wl-sort-asc"),
-                std::string(sort_direction_label(view.sort_key, descending)), view.descending == descending, app);
-            item.on_click(
+            order.child(keys.item(
+                kit::check_menu_item(gui::ElementId(descending ? "wl-sort-desc" : "wl-sort-asc"),
+                    std::string(sort_direction_label(view.sort_key, descending)), view.descending == descending, app),
                 on_view_click(self, [descending](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                     v.sort_menu_open = false;
                     set_watchlist_sort(v, descending, v.sort_key, vcx);
                     vcx.notify();
-                }));
-            order.child(std::move(item));
+                })));
         }
         menu.child(std::move(order));
     }
     auto animated = kit::animated_with_id(std::move(menu), gui::ElementId("wl-sort-menu-enter"), 1, 0, nullptr);
-    return gui::AnyElement(gui::deferred(std::move(animated)).with_priority(1));
+    // Under the sort trigger, 20 px tall, whose bottom edge is 2 px above the strip's.
+    return kit::drop_down_menu(std::move(animated),
+        kit::DropDownPlace { .top = design_px(anchor_top - 2), .left = design_px(8), .trigger_height = design_px(20) });
 }
 
 gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::Context<WatchlistView>& cx)
@@ -238,6 +241,7 @@ gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::C
     std::string const list_name = current ? current->name : std::string();
     auto const targets = other_watchlists(store.lists, store.selected, symbol);
 
+    kit::MenuItems keys(cx.entity_id(), row_menu_id, app);
     auto panel = kit::popover_surface(app);
     panel.id(row_menu_id)
         .occlude()
@@ -253,7 +257,7 @@ gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::C
             });
         })
         .child(menu_section_label(shown, app))
-        .child(row_menu_item("buy", "Buy " + shown,
+        .child(row_menu_item(keys, "buy", "Buy " + shown,
             row_menu_action(self,
                 [symbol](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                     stage_watchlist_order(v, symbol, false, vcx);
@@ -261,14 +265,14 @@ gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::C
             app)
                    .relative()
                    .child(position_log_probe("kovex::features::watchlist::rows", "watchlist row menu buy")))
-        .child(row_menu_item("sell", "Sell " + shown,
+        .child(row_menu_item(keys, "sell", "Sell " + shown,
             row_menu_action(self,
                 [symbol](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                     stage_watchlist_order(v, symbol, true, vcx);
                 }),
             app))
         .child(menu_separator(app).id("wl-row-menu-sep-0"))
-        .child(row_menu_item("chart", "Show in linked chart",
+        .child(row_menu_item(keys, "chart", "Show in linked chart",
             row_menu_action(self,
                 [symbol](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                     drop_link_task(v);
@@ -276,7 +280,7 @@ gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::C
                     emit_symbol_chosen(symbol, vcx);
                 }),
             app))
-        .child(row_menu_item("copy", "Copy symbol",
+        .child(row_menu_item(keys, "copy", "Copy symbol",
             row_menu_action(self,
                 [symbol](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                     vcx.app().write_to_clipboard(symbol);
@@ -285,14 +289,14 @@ gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::C
             app));
     if (!targets.empty()) {
         panel.child(menu_separator(app).id("wl-row-menu-sep-targets")).child(menu_section_label("Copy to", app));
-        for (auto& entry : copy_move_menu_entries(targets, symbol, false, cx))
+        for (auto& entry : copy_move_menu_entries(keys, targets, symbol, false, cx))
             panel.child(std::move(entry));
         panel.child(menu_section_label("Move to", app));
-        for (auto& entry : copy_move_menu_entries(targets, symbol, true, cx))
+        for (auto& entry : copy_move_menu_entries(keys, targets, symbol, true, cx))
             panel.child(std::move(entry));
     }
     panel.child(menu_separator(app).id("wl-row-menu-sep-1"))
-        .child(row_menu_item("remove", "Remove from " + list_name,
+        .child(row_menu_item(keys, "remove", "Remove from " + list_name,
             row_menu_action(self,
                 [symbol](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                     remove_watchlist_symbol(v, symbol, vcx);

@@ -4,6 +4,7 @@
 #include <kovex/features/watchlist/watchlist_render.h>
 
 #include <kovex/app/stores/watchlist_store.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/watchlist/watchlist_cells.h>
 #include <kovex/features/watchlist/watchlist_column_prefs.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
@@ -503,7 +504,8 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
         .on_hover(clear_hover_on_leave(cx.weak_entity()))
         .child(std::move(symbols_pane))
         .child(fitted_to_pane(gui::AnyElement(std::move(h_wrap)), cx))
-        .child(scrollbar_layer(std::move(v_bar), app));
+        .child(scrollbar_layer(std::move(v_bar), app))
+        .child(position_log_probe("kovex::features::watchlist::rows", "watchlist rows"));
     if (view.sort_menu_open)
         area.child(render_sort_menu(view, metrics.header_height_px, cx));
     return gui::AnyElement(std::move(area));

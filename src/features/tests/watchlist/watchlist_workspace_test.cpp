@@ -1,8 +1,10 @@
 // The watchlist widget in the signed-in window: the dock's Watchlist tab shows the live widget
-// over the application's stores, a row clicked there hands its symbol to the link group, and a
-// symbol or contract dragged onto it from another widget is added.
+// over the application's stores, a row clicked there hands its symbol to the link group, a
+// symbol or contract dragged onto it from another widget is added, a long list moves under the
+// wheel, and its list menu keeps every item within reach.
 #include "../main_view/workspace_harness.h"
 #include "../positions/positions_records.h"
+#include "watchlist_harness.h"
 
 #include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/positions/positions_view.h>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <variant>
 #include <vector>
@@ -105,6 +108,83 @@ TEST(WatchlistWorkspace, APositionsRowDroppedOnTheWatchlistAddsItsSymbol)
     auto const* view = std::get_if<gui::Entity<WatchlistView>>(&w.view().primaries.at(core::PanelKind::Watchlist));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->read(w.app()).selected_symbol, "BRKT");
+}
+
+WatchlistView const& primary_watchlist(features::testing::Workspace& w)
+{
+    return std::get<gui::Entity<WatchlistView>>(w.view().primaries.at(core::PanelKind::Watchlist)).read(w.app());
+}
+
+// The rows' area of the layout the widget is in.
+gui::ElementId rows_area(features::testing::Workspace& w)
+{
+    return w.shows(gui::ElementId("wl-table-area")) ? gui::ElementId("wl-table-area")
+                                                    : gui::ElementId("wl-quotes-area");
+}
+
+TEST(WatchlistWorkspace, TheWheelMovesAFiveThousandSymbolListThatIsNotLocked)
+{
+    features::testing::Workspace w({ .dock = std::nullopt, .size = { 1280, 720 }, .seed = {} });
+    w.sign_in();
+    w.harness->deliver(net::event::WatchlistsLoaded { { testing::list(1, "Long", testing::numbered_symbols(5'000)) } });
+    w.redraw();
+    ASSERT_TRUE(w.drew_text("5000 symbols"));
+    ASSERT_FALSE(w.view().locked) << "no widget holds the keyboard lock";
+
+    auto const area = w.centre(rows_area(w));
+    for (int notch = 0; notch < 60; ++notch)
+        w.test().scroll_wheel(w.window(), area, gui::ScrollDelta::lines({ 0, -1 }));
+    w.redraw();
+    auto const& list = primary_watchlist(w);
+    EXPECT_EQ(list.list_scroll.scroll().offset().y, -60 * 24) << "60 notches of one line";
+    auto const first = list.list_scroll.visible_range().first;
+    EXPECT_GT(first, 0U) << "the rows in view moved on";
+    EXPECT_TRUE(w.drew_text("S" + std::to_string(first + 1)));
+    EXPECT_FALSE(w.view().locked) << "the wheel locked nothing";
+
+    for (int notch = 0; notch < 30; ++notch)
+        w.test().scroll_wheel(w.window(), area, gui::ScrollDelta::lines({ 0, 1 }));
+    EXPECT_EQ(primary_watchlist(w).list_scroll.scroll().offset().y, -30 * 24) << "and back";
+}
+
+TEST(WatchlistWorkspace, TheListMenuAt1280By720ReachesExportToCsvByTheWheelAndTheKeys)
+{
+    features::testing::Workspace w({ .dock = std::nullopt, .size = { 1280, 720 }, .seed = {} });
+    w.sign_in();
+    w.harness->deliver(net::event::WatchlistsLoaded { {
+        testing::list(1, "Default", { "KVXA", "BRKT" }),
+        testing::list(2, "Tech", { "QQQN" }),
+        testing::list(3, "Energy", { "SPX5" }),
+    } });
+    w.redraw();
+    w.test().click(w.window(), gui::ElementId("wl-list-trigger"));
+    w.test().advance_clock(std::chrono::seconds(1)); // the menu's enter slide comes to rest
+    w.redraw();
+    auto const menu = w.bounds(gui::ElementId("wl-list-menu"));
+    ASSERT_TRUE(menu) << "the list menu opened";
+    EXPECT_GE(menu->top(), 8) << "inside the window";
+    EXPECT_LE(menu->bottom(), 720 - 8) << "inside the window";
+
+    auto const reached = [&](char const* id) {
+        auto const item = w.bounds(gui::ElementId(id));
+        return item && item->top() >= menu->top() && item->bottom() <= menu->bottom() + 0.5f;
+    };
+    for (int notch = 0; notch < 20 && !reached("wl-list-flash"); ++notch)
+        w.test().scroll_wheel(w.window(), menu->center(), gui::ScrollDelta::lines({ 0, -1 }));
+    EXPECT_TRUE(reached("wl-list-export")) << "the wheel brings \"Export to CSV\u2026\" into the menu";
+    EXPECT_TRUE(reached("wl-list-flash")) << "and the last item";
+
+    // From the top again, Up goes round to the last item and on to Export.
+    for (int notch = 0; notch < 20; ++notch)
+        w.test().scroll_wheel(w.window(), menu->center(), gui::ScrollDelta::lines({ 0, 1 }));
+    w.test().press(w.window(), "up");
+    w.test().press(w.window(), "up");
+    w.redraw();
+    EXPECT_TRUE(reached("wl-list-export")) << "the highlighted item is scrolled into view";
+    EXPECT_TRUE(w.drew_text("Export to CSV\u2026"));
+    w.test().press(w.window(), "enter");
+    EXPECT_EQ(w.test().platform().save_dialogs.size(), 1U) << "Enter chose Export to CSV\u2026";
+    EXPECT_FALSE(w.shows(gui::ElementId("wl-list-menu")));
 }
 
 } // namespace
