@@ -1,6 +1,7 @@
 // State styles through the headless harness: hover and pressed styles following the pointer,
-// group hover by the innermost group, a still pointer over a tree that moved, focus shown as
-// keyboard focus.
+// group hover by the innermost group, a still pointer over a tree that moved, a press that
+// keeps its click while the frames between it and the release draw more or less before it,
+// focus shown as keyboard focus.
 #include <gui/elements/div.h>
 #include <gui/elements/text.h>
 #include <gui/test.h>
@@ -128,6 +129,55 @@ TEST(StateStyles, AStillPointerOverATreeThatMovedHoversWhatIsUnderItNow)
     t.run_until_parked();
     EXPECT_EQ(background_of(t, window, "tsla"), rgb(0x0000ff)) << "the row now under the pointer";
     EXPECT_EQ(background_of(t, window, "aapl"), transparent_black());
+}
+
+// What a scroll area draws out of its view depends on where the focus lies, so a press that takes
+// the focus from a field in it to a button after it numbers the next frame's hitboxes anew before
+// the release: the button, known by its state styles, still takes the click.
+TEST(StateStyles, APressThatMovesTheFocusStillClicksWhatItPressed)
+{
+    TestApp t;
+    FocusHandle field;
+    FocusHandle button;
+    int clicks = 0;
+    auto& window = t.draw({ 200, 100 }, [&] {
+        auto form = div();
+        form.id("form").h(px(40)).overflow_y_scroll().flex().flex_col().child(
+            div().id("field").flex_none().h(px(20)).track_focus(field));
+        for (std::uint64_t row = 0; row < 3; ++row)
+            form.child(div().flex_none().h(px(30)).child(
+                div()
+                    .id(ElementId("row", row))
+                    .size_full()
+                    .on_mouse_down(MouseButton::Left, [](MouseDownEvent const&, Window&, App&) {})));
+        return div()
+            .size_full()
+            .flex()
+            .flex_col()
+            .child(std::move(form))
+            .child(div()
+                       .id("button")
+                       .h(px(20))
+                       .track_focus(button)
+                       .hover(styled().bg(rgb(0x0000ff)))
+                       .on_click([&](ClickEvent const&, Window&, App&) { ++clicks; }));
+    });
+    field.focus(window);
+    window.refresh();
+    t.run_until_parked();
+    auto const drawn_rows = [&] {
+        int drawn = 0;
+        for (std::uint64_t row = 0; row < 3; ++row)
+            drawn += t.element(window, ElementId("row", row)) != nullptr;
+        return drawn;
+    };
+    int const rows_before = drawn_rows();
+    auto const at = t.bounds(window, ElementId("button"))->center();
+    t.mouse_down(window, at);
+    EXPECT_NE(drawn_rows(), rows_before) << "the frame after the press draws other rows";
+    t.mouse_up(window, at);
+    EXPECT_TRUE(button.is_focused(window)) << "the press took the focus";
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(StateStyles, FocusVisibleShowsWhenTheKeyboardMovedTheFocusNotThePointer)

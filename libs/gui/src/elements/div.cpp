@@ -543,16 +543,22 @@ void Interactivity::register_in(Window& window, std::optional<HitboxId> hitbox, 
         over_hitbox.operator()<ScrollWheelEvent>(listener, std::nullopt, phase);
     for (auto const& [phase, listener] : pinch)
         over_hitbox.operator()<PinchEvent>(listener, std::nullopt, phase);
+    // An element with state styles is known by their key from frame to frame: its press still
+    // counts when a frame drawn since numbered the hitboxes otherwise (what a scroll area draws
+    // out of its view follows the focus, which the press may have moved).
+    auto const key = keyed() ? std::optional<std::uint64_t>(state_key) : std::nullopt;
     for (auto const& listener : click) {
         // A release of the left button over the element, after a press that began over it.
         window.on_mouse_event(detail::make_frame_function<MouseListener>(
-            [id, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
+            [id, key, listener](MouseEvent const& event, DispatchPhase phase, Window& w, App& app) {
                 auto const* up = std::get_if<MouseUpEvent>(&event);
                 if (phase != DispatchPhase::Bubble || !up || up->button != MouseButton::Left || !w.is_hovered(id))
                     return;
                 auto const& pressed = w.pressed();
-                if (!pressed
-                    || std::find(pressed->hitboxes.begin(), pressed->hitboxes.end(), id) == pressed->hitboxes.end())
+                bool const pressed_here = pressed
+                    && (std::find(pressed->hitboxes.begin(), pressed->hitboxes.end(), id) != pressed->hitboxes.end()
+                        || (key && w.is_state_pressed(*key)));
+                if (!pressed_here)
                     return;
                 (*listener)(ClickEvent { pressed->event, *up, false }, w, app);
             }));
