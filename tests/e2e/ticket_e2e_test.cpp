@@ -5,8 +5,9 @@
 // so that it stays after placing, then goes back into the sidebar by its dock button. A working
 // order edited from the Orders panel is replaced and shown working at its new price. Pictures of
 // the form, the review and the result are kept among the artefacts. The same order is also
-// reviewed, taken back and placed with the keyboard alone, after a bracket: staged from the
-// watchlist by its keys, the next order is a single one with no exits.
+// reviewed, taken back and placed with the keyboard alone, after a bracket: the focus ring's keys
+// reach the watchlist, whose own keys stage the next order, a single one with no exits, its
+// quantity holding the focus.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "sandbox_book.h"
@@ -116,12 +117,10 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // One click puts the focus in the quantity; from there on only keys: the quantity, Tab on to
-    // the price, the price, Tab on to Review. The form's picture is named `picture`.
+    // Keys alone, from the quantity that holds the focus: the quantity, Tab on to the price, the
+    // price, Tab on to Review. The form's picture is named `picture`.
     void type_by_keys(std::string const& quantity, std::string const& limit, std::string const& picture) const
     {
-        click(*last_logged_position(m_terminal.err(), "order ticket oet-qty"));
-        std::this_thread::sleep_for(300ms);
         m_desktop.xdotool("key ctrl+a");
         m_desktop.xdotool("type --delay 60 '" + quantity + "'");
         m_desktop.xdotool("key Tab");
@@ -340,22 +339,19 @@ TEST_F(TerminalOnScreen, AfterABracketTheKeyboardAloneStagesReviewsGoesBackAndPl
         return reached && posted("/v1/orders/preview") == previewed + count;
     };
 
-    // The next order from the watchlist's keys: the ticket closes by its shortcut; one click
-    // selects the watchlist's row, Escape steps out to the widget's focus ring, Return locks into
-    // it so that its own shortcuts work, and "b" opens a Single order with no exits (with the
-    // bracket's exits left on, Review would refuse it). One click puts the focus in the quantity,
-    // and from there on only keys.
+    // The next order from the keys alone: the ticket closes by its shortcut and the focus goes
+    // back to the main window, whose arrows move the focus ring to the top-left widget (the
+    // account's), then down to the watchlist below it; Return locks into the watchlist so that its
+    // own keys work, Home selects its first symbol and "b" opens a Single order with no exits
+    // (with the bracket's exits left on, Review would refuse it), its quantity holding the focus.
     desktop.xdotool("key ctrl+shift+o");
     std::this_thread::sleep_for(700ms);
-    auto const add_row = last_logged_position(terminal.err(), "watchlist add row");
-    ASSERT_TRUE(add_row);
-    // Off the symbol's cell, where a click on the selected row would edit the symbol.
-    trade.click({ add_row->first + 150, add_row->second - 24 });
-    std::this_thread::sleep_for(500ms);
-    for (auto const* key : { "Escape", "Return", "b" }) {
+    auto const staged_from = terminal.err().size();
+    for (auto const* key : { "Left", "Up", "Up", "Down", "Return", "Home", "b" }) {
         desktop.xdotool(std::string("key ") + key);
         std::this_thread::sleep_for(300ms);
     }
+    ASSERT_TRUE(trade.wait_for("order ticket oet-qty", staged_from)) << "no ticket: " << terminal.err();
     std::this_thread::sleep_for(1200ms);
     trade.type_by_keys("3", "10.25", "ticket-keys-form.png");
     desktop.xdotool("key Return");

@@ -61,6 +61,25 @@ bool price_focused(OrderTicket const& ticket, gui::Window& window, gui::App& app
     return kit::input_focus_handle(ticket.price_input.read(app)).is_focused(window);
 }
 
+// The quantity takes the focus the ticket was asked to give it once the field was drawn: a focus
+// given to a field the frame does not draw is dropped at the frame's end, and the sidebar draws
+// nothing of the ticket in its first frame, while it starts to slide open. Until then the ticket
+// draws again at the next animation frame.
+void focus_quantity_once_drawn(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
+{
+    bool const wanted
+        = stage_is_editable(ticket.stage) && (protect_target(ticket.target) != nullptr || !ticket.symbol.empty());
+    auto const field = kit::input_focus_handle(ticket.quantity_input.read(cx.app()));
+    bool const drawn = window.focus_contains(field.id(), field.id()); // in the last frame
+    if (wanted && !drawn) {
+        window.request_animation_frame();
+        return;
+    }
+    ticket.focus_quantity = false;
+    if (wanted)
+        field.focus(window);
+}
+
 void upkeep(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
 {
     auto& app = cx.app();
@@ -99,10 +118,8 @@ void upkeep(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>&
         ticket.focus_review = false;
         ticket.focus_handle.focus(window);
     }
-    if (ticket.focus_quantity && window.id() == ticket.window_handle) {
-        ticket.focus_quantity = false;
-        kit::focus_input(ticket.quantity_input.read(app), window);
-    }
+    if (ticket.focus_quantity && window.id() == ticket.window_handle)
+        focus_quantity_once_drawn(ticket, window, cx);
 }
 
 gui::AnyElement locked_form(TicketDraw const& draw)

@@ -1,7 +1,8 @@
 // The main view's order ticket docked: a watchlist row's Buy stages it and shows it in the
-// sidebar, a held "b" in a locked watchlist stages it once, the toggles hide and show it,
-// sign-out closes it, order answers reach it, and the shown flags follow where it is; a linked
-// child's contract search is drawn in its card, asks the server and lists its answers.
+// sidebar, a held "b" in a locked watchlist stages it once and its quantity takes the keys in
+// either host, the toggles hide and show it, sign-out closes it, order answers reach it, and the
+// shown flags follow where it is; a linked child's contract search is drawn in its card, asks the
+// server and lists its answers.
 #include "workspace_harness.h"
 
 #include "../shared/drawn_text.h"
@@ -116,44 +117,66 @@ TEST(TicketHost, TheMainViewFollowsOnlyTheTicketsShownFlagAndRunsWhatWaitsForIts
     EXPECT_EQ(*ran, 2) << "and forgets it";
 }
 
-TEST(TicketHost, HoldingBInALockedWatchlistStagesOneBuyTicket)
+// In either host the staged ticket takes the keyboard: its quantity field holds the focus, and
+// what is typed next goes there.
+TEST(TicketHost, HoldingBInALockedWatchlistStagesOneBuyTicketWhoseQuantityTakesTheKeys)
 {
-    Workspace w;
-    w.sign_in();
-    auto const* list
-        = std::get_if<gui::Entity<watchlist::WatchlistView>>(&w.view().primaries.at(core::PanelKind::Watchlist));
-    ASSERT_TRUE(list);
-    list->update(w.app(),
-        [](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>&) { v.selected_symbol = "AAPL"; });
-    auto staged = std::make_shared<int>(0);
-    w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
-        v.subscriptions.push_back(cx.subscribe(*list,
-            [staged](MainView&, gui::Entity<watchlist::WatchlistView>, watchlist::WatchlistEvent const& event,
-                gui::Context<MainView>&) {
-                *staged += std::holds_alternative<watchlist::WatchlistStageOrder>(event);
-            }));
-        lock_widget(v, widget_ref::Primary { core::PanelKind::Watchlist }, true, window, cx);
-    });
-    w.redraw();
+    for (bool const floating : { false, true }) {
+        SCOPED_TRACE(floating ? "in its own window" : "in the sidebar");
+        Workspace w;
+        w.sign_in();
+        storage::set_ticket_floating(floating, w.files->prefs_store());
+        kit::bind_text_input_keys(w.app()); // as the program binds them at start
+        auto const handlers = app::register_main_window_handlers(w.app(), w.window().id(), gui::FocusHandle {});
+        auto const* list
+            = std::get_if<gui::Entity<watchlist::WatchlistView>>(&w.view().primaries.at(core::PanelKind::Watchlist));
+        ASSERT_TRUE(list);
+        list->update(w.app(),
+            [](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>&) { v.selected_symbol = "AAPL"; });
+        auto staged = std::make_shared<int>(0);
+        w.in_window([&](MainView& v, gui::Window& window, gui::Context<MainView>& cx) {
+            v.subscriptions.push_back(cx.subscribe(*list,
+                [staged](MainView&, gui::Entity<watchlist::WatchlistView>, watchlist::WatchlistEvent const& event,
+                    gui::Context<MainView>&) {
+                    *staged += std::holds_alternative<watchlist::WatchlistStageOrder>(event);
+                }));
+            lock_widget(v, widget_ref::Primary { core::PanelKind::Watchlist }, true, window, cx);
+        });
+        w.redraw();
 
-    // The key goes down once, then repeats while it is held.
-    auto const b = std::get<gui::Keystroke>(gui::Keystroke::parse("b"));
-    w.window().dispatch_key_down(gui::KeyDownEvent { b, "b", false });
-    w.test().run_until_parked();
-    for (int i = 0; i < 5; ++i) {
-        w.window().dispatch_key_down(gui::KeyDownEvent { b, "b", true });
+        // The key goes down once, then repeats while it is held.
+        auto const b = std::get<gui::Keystroke>(gui::Keystroke::parse("b"));
+        w.window().dispatch_key_down(gui::KeyDownEvent { b, "b", false });
         w.test().run_until_parked();
-    }
-    w.window().dispatch_key_up(gui::KeyUpEvent { b });
-    w.redraw();
-    w.test().advance_clock(std::chrono::seconds(1));
-    w.redraw();
+        for (int i = 0; i < 5; ++i) {
+            w.window().dispatch_key_down(gui::KeyDownEvent { b, "b", true });
+            w.test().run_until_parked();
+        }
+        w.window().dispatch_key_up(gui::KeyUpEvent { b });
+        w.redraw();
+        w.test().advance_clock(std::chrono::seconds(1));
+        w.redraw();
 
-    EXPECT_EQ(*staged, 1) << "the repeats stage nothing";
-    EXPECT_TRUE(w.view().ticket_open);
-    auto const& ticket = w.view().ticket->read(w.app());
-    EXPECT_EQ(ticket.symbol, "AAPL");
-    EXPECT_EQ(ticket.side, core::OrderSide::Buy);
+        EXPECT_EQ(*staged, 1) << "the repeats stage nothing";
+        EXPECT_TRUE(w.view().ticket_open);
+        auto const ticket = [&]() -> order_ticket::OrderTicket const& { return w.view().ticket->read(w.app()); };
+        EXPECT_EQ(ticket().symbol, "AAPL");
+        EXPECT_EQ(ticket().side, core::OrderSide::Buy);
+        ASSERT_EQ(w.view().ticket_window.has_value(), floating);
+        auto* host = floating ? w.app().window(*w.view().ticket_window) : &w.window();
+        ASSERT_TRUE(host);
+        for (int frame = 0; frame < 3; ++frame) {
+            host->refresh();
+            w.redraw();
+        }
+        EXPECT_EQ(ticket().window_handle, host->id());
+        EXPECT_TRUE(kit::input_focus_handle(ticket().quantity_input.read(w.app())).is_focused(*host))
+            << "the quantity holds the focus";
+        w.test().press(*host, "ctrl-a");
+        w.test().type(*host, "7");
+        EXPECT_EQ(order_ticket::field_text(ticket().quantity_input, w.app()), "7") << "and takes the keys";
+        EXPECT_EQ(*staged, 1) << "the letters typed stage nothing";
+    }
 }
 
 TEST(TicketHost, ALinkedChildsContractSearchIsDrawnInItsCardAndListsTheServersAnswers)
