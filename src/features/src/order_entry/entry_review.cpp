@@ -10,6 +10,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/orders/order_reply.h>
 #include <kovex/core/price_grid.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
@@ -198,6 +199,16 @@ gui::AnyElement order_card(
     return gui::AnyElement(std::move(card));
 }
 
+// A multi-leg order is a credit when its price (at market, the legs' natural price now) is
+// below 0 for a buy or above 0 for a sale.
+bool multi_leg_credit(SendPlan const& plan)
+{
+    auto const& order = *plan.staged.multileg_order;
+    double const price = order.limit_price.value_or(
+        plan.multi_leg && plan.multi_leg->net_quote ? plan.multi_leg->net_quote->natural : 0);
+    return order.side == core::OrderSide::Sell ? price > 0 : price < 0;
+}
+
 gui::AnyElement multi_leg_card(SendPlan const& plan, std::vector<PreviewEntry> const& entries, gui::App& app)
 {
     auto const& order = *plan.staged.multileg_order;
@@ -244,11 +255,8 @@ gui::AnyElement multi_leg_card(SendPlan const& plan, std::vector<PreviewEntry> c
                            .child(core::format_bid_ask(quote.quote)));
             column.child(std::move(line));
         }
-    double const price = order.limit_price.value_or(
-        plan.multi_leg && plan.multi_leg->net_quote ? plan.multi_leg->net_quote->natural : 0);
-    bool const credit = sell ? price > 0 : price < 0;
     if (!plan.staged.rows.empty())
-        preview_part(column, entry_for(entries, plan.staged.rows.front().row_id), credit, app);
+        preview_part(column, entry_for(entries, plan.staged.rows.front().row_id), multi_leg_credit(plan), app);
     card.child(std::move(column));
     return gui::AnyElement(std::move(card));
 }
@@ -293,14 +301,14 @@ gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> con
         card.child(field("Commission", format_amount_or_dash(totals.commission), false, app));
         card.child(field("Fees", format_amount_or_dash(totals.fees), false, app));
         card.child(field("Buying power effect", format_amount_or_dash(totals.buying_power_effect), false, app));
-        double const effect = totals.buying_power_effect.value_or(0);
-        auto const after = [&](std::optional<double> power) {
-            return power ? std::optional<double>(*power - effect) : std::nullopt;
-        };
         card.child(field("Resulting stock BP",
-            format_amount_or_dash(balance ? after(balance->stock_buying_power) : std::nullopt), true, app));
+            format_amount_or_dash(
+                review_resulting_power(balance ? balance->stock_buying_power : std::nullopt, plan, entries)),
+            true, app));
         card.child(field("Resulting options BP",
-            format_amount_or_dash(balance ? after(balance->option_buying_power) : std::nullopt), true, app));
+            format_amount_or_dash(
+                review_resulting_power(balance ? balance->option_buying_power : std::nullopt, plan, entries)),
+            true, app));
     }
     card.child(divider(app));
     card.child(
@@ -309,6 +317,27 @@ gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> con
 }
 
 } // namespace
+
+std::optional<double> review_resulting_power(
+    std::optional<double> power, SendPlan const& plan, std::vector<PreviewEntry> const& entries)
+{
+    if (!power)
+        return std::nullopt;
+    auto const& rows = plan.staged.rows;
+    bool const multi_leg = plan.staged.multileg_order.has_value();
+    // A multi-leg order is previewed once, on its first row.
+    std::size_t const previewed = multi_leg ? std::min<std::size_t>(rows.size(), 1) : rows.size();
+    double result = *power;
+    for (std::size_t i = 0; i < previewed; ++i) {
+        auto const* entry = entry_for(entries, rows[i].row_id);
+        auto const* costs = entry ? std::get_if<core::PreviewCosts>(&entry->outcome) : nullptr;
+        if (!costs || !costs->buying_power_effect)
+            continue;
+        bool const debit = multi_leg ? !multi_leg_credit(plan) : rows[i].order.side == core::OrderSide::Buy;
+        result = core::resulting_buying_power(result, *costs->buying_power_effect, debit);
+    }
+    return result;
+}
 
 std::string review_scenario(Grouping grouping, std::size_t order_count)
 {

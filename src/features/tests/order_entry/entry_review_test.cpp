@@ -1,9 +1,12 @@
 // The review screen's words: the summary's scenario, the send modes' notes, the cards' titles,
-// the total, the masked account number and the amounts.
+// the total, the masked account number and the amounts; the buying power left after the orders.
 #include <kovex/features/order_entry/entry_review.h>
+
+#include <kovex/core/orders/order_reply.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,62 @@ TEST(EntryReview, AmountsTotalsAndTheAccountNumber)
     EXPECT_EQ(mask_account_number(std::nullopt), "—");
     EXPECT_EQ(mask_account_number("1234"), "1234");
     EXPECT_EQ(mask_account_number("12345"), "\u2022\u2022\u2022\u2022 2345");
+}
+
+// A buy lowers the buying power by what its preview says it spends, whichever sign the broker
+// writes the effect with; a sale raises it; a multi-leg order counts its one preview, on its first
+// row, as a debit or a credit by its price.
+TEST(EntryReview, TheResultingBuyingPowerFallsByWhatEachBuySpendsAndRisesByWhatEachSaleBrings)
+{
+    struct Row {
+        core::OrderSide side;
+        std::optional<double> effect; // none: the preview failed
+    };
+    struct Case {
+        char const* what;
+        std::vector<Row> rows;
+        std::optional<double> net_price; // a multi-leg order's, bought
+        std::optional<double> resulting;
+    };
+    auto const buy = core::OrderSide::Buy;
+    auto const sell = core::OrderSide::Sell;
+    std::vector<Case> const cases {
+        { "a buy written as a debit", { { buy, -1800 } }, std::nullopt, 231'497.96 },
+        { "a buy written as a cost", { { buy, 1800 } }, std::nullopt, 231'497.96 },
+        { "a sale", { { sell, 1800 } }, std::nullopt, 235'097.96 },
+        { "a sale written as a debit", { { sell, -1800 } }, std::nullopt, 235'097.96 },
+        { "a buy and a sale blasted", { { buy, -1800 }, { sell, -500 } }, std::nullopt, 231'997.96 },
+        { "a failed preview", { { buy, std::nullopt } }, std::nullopt, 233'297.96 },
+        { "a spread bought for a debit", { { buy, -125 }, { sell, -999 } }, 1.25, 233'172.96 },
+        { "a spread sold for a credit", { { buy, 85 }, { sell, 999 } }, -0.85, 233'382.96 },
+    };
+    for (auto const& c : cases) {
+        SendPlan plan;
+        std::vector<PreviewEntry> entries;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            core::SentRow sent;
+            sent.row_id = i + 1;
+            sent.order.side = c.rows[i].side;
+            plan.staged.rows.push_back(sent);
+            auto& entry = entries.emplace_back();
+            entry.row_id = sent.row_id;
+            if (c.rows[i].effect)
+                std::get<core::PreviewCosts>(entry.outcome).buying_power_effect = c.rows[i].effect;
+            else
+                entry.outcome = std::string("Preview failed");
+        }
+        if (c.net_price) {
+            core::OrderDraft order;
+            order.side = buy;
+            order.limit_price = c.net_price;
+            plan.staged.grouping = Grouping::MultiLeg;
+            plan.staged.multileg_order = order;
+        }
+        auto const resulting = review_resulting_power(233'297.96, plan, entries);
+        ASSERT_TRUE(resulting) << c.what;
+        EXPECT_NEAR(*resulting, *c.resulting, 1e-6) << c.what;
+        EXPECT_FALSE(review_resulting_power(std::nullopt, plan, entries)) << c.what;
+    }
 }
 
 } // namespace

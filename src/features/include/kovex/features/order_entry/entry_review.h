@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovex::features::order_entry {
 
@@ -22,6 +23,11 @@ std::string review_scenario(core::Grouping grouping, std::size_t order_count);
 std::optional<std::string_view> review_mode_note(core::Grouping grouping);
 // "Row 2 · Child 1" in the linked modes, else "Row 2"; `index` counts from 0.
 std::string review_card_title(std::size_t index, core::Grouping grouping, PlanRoleOf role);
+// The buying power left once the previewed orders are in: each one's effect, whichever sign the
+// broker gives it, lowers it when the order is paid for (a buy, a multi-leg debit) and raises it
+// when it is a credit (a sale, a multi-leg credit). None without a power.
+std::optional<double> review_resulting_power(
+    std::optional<double> power, SendPlan const& plan, std::vector<PreviewEntry> const& entries);
 // "•••• 6789"; a number of four characters or fewer as it is; "—" without a number.
 using order_ticket::mask_account_number;
 // The ticket's amount text: "$1,234.50", "$-12.00" or "—".
