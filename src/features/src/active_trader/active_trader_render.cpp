@@ -336,6 +336,22 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             gui::div().text_size(design_px(11)).text_color(muted).child(std::string("EXT: limit orders only")));
     controls.child(kit::fixed(std::move(toolbar)));
 
+    // Why the shared quantity is no quantity stands under its field, or under the toolbar while
+    // the field is folded away: meanwhile the ladder's clicks and keys send nothing.
+    auto const qty_problem = ladder_quantity_problem(*kit::input_text(qty_input.read(app)));
+    auto const qty_problem_note = [&](std::string text) {
+        return kit::fixed(gui::div()
+                              .id("at-qty-problem")
+                              .w_full()
+                              .p_x(design_px(8))
+                              .pt(design_px(4))
+                              .text_size(design_px(11))
+                              .text_color(theme_color(&ThemePalette::down, app))
+                              .child(std::move(text)));
+    };
+    if (collapsed && qty_problem)
+        controls.child(qty_problem_note("Qty: " + *qty_problem));
+
     // Quantity and duration rows.
     if (!collapsed) {
         double const shown_qty = ladder_quantity(*this, app);
@@ -352,10 +368,13 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                 });
             presets.child(std::move(seg));
         }
-        // The field is 64 px wide where the row has room for it, and gives up to 16 px of that
-        // before the presets wrap below it.
+        // The field is 80 px wide where the row has room for it, enough for the largest quantity
+        // the ladder takes ("999,999"), and gives up to 32 px of that before the presets wrap
+        // below it.
         auto input = kit::input_size(kit::new_input(qty_input), control_size);
-        input.flex_grow().flex_basis(design_px(48)).max_w(design_px(64));
+        input.flex_grow().flex_basis(design_px(48)).max_w(design_px(80));
+        if (qty_problem)
+            input.border_color(theme_color(&ThemePalette::down, app));
         auto first = kit::row_box();
         first.w_full()
             .flex_wrap()
@@ -370,6 +389,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .child(std::move(input).into_element(window, app))
             .child(std::move(presets));
         controls.child(kit::fixed(std::move(first)));
+        if (qty_problem)
+            controls.child(qty_problem_note(*qty_problem));
 
         constexpr std::array<core::TimeInForce, 3> durations { core::TimeInForce::Day, core::TimeInForce::Ext,
             core::TimeInForce::Gtc };

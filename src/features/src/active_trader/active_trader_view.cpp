@@ -68,7 +68,6 @@ gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gu
                 = new_own_widget_search(setup.net, window, cx, view.subscriptions, apply_active_trader_symbol_choice);
         view.qty_input = cx.template new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
             auto state = kit::with_input_placeholder(kit::new_input_state(window, icx), "Qty");
-            state.validator = [](std::string_view text, gui::App&) { return is_valid_qty_text(text); };
             return kit::with_input_text(std::move(state), "100");
         });
         view.subscriptions.push_back(

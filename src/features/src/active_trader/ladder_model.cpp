@@ -2,6 +2,9 @@
 // its room leaves drawn.
 #include <kovex/features/active_trader/ladder_model.h>
 
+#include <kovex/features/order_ticket/ticket_validation.h>
+
+#include <kovex/app/price/typed_number.h>
 #include <kovex/core/format.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_successor.h>
@@ -9,7 +12,6 @@
 #include <kovex/core/text.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -138,32 +140,19 @@ SideSummary side_summary(std::vector<core::OrderRecord const*> const& working, c
     return summary;
 }
 
-namespace {
-
-bool all_digits(std::string_view text)
+std::optional<std::string> ladder_quantity_problem(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-} // namespace
-
-bool is_valid_qty_text(std::string_view text)
-{
-    auto const dot = text.find('.');
-    auto const whole = text.substr(0, dot);
-    auto const fraction = dot == std::string_view::npos ? std::string_view {} : text.substr(dot + 1);
-    return whole.size() <= 7 && fraction.size() <= 4 && all_digits(whole) && all_digits(fraction);
+    text = core::trim(text);
+    if (auto problem = order_ticket::quantity_text_error(text, false))
+        return problem;
+    return order_ticket::quantity_size_error(*app::read_typed_number(text));
 }
 
 double ladder_quantity_of(std::string_view text)
 {
-    auto const trimmed = core::trim(text);
-    double value = 0;
-    auto const* end = trimmed.data() + trimmed.size();
-    auto const [ptr, ec] = std::from_chars(trimmed.data(), end, value);
-    if (trimmed.empty() || ec != std::errc {} || ptr != end || !std::isfinite(value) || !(value > 0))
+    if (ladder_quantity_problem(text))
         return 0;
-    return value;
+    return app::read_typed_number(text)->value;
 }
 
 double stepped_qty_preset(double quantity, int direction)

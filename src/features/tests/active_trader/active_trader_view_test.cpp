@@ -6,6 +6,7 @@
 
 #include "../main_view/layout_check.h"
 #include "../shared/drawn_text.h"
+#include "../shared/field_entry.h"
 
 #include <kovex/app/shortcuts/shortcut_bindings.h>
 #include <kovex/app/shortcuts/shortcut_keys.h>
@@ -16,12 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kovex::features::active_trader {
 namespace {
 
 using core::OrderSide;
+using features::testing::FieldEntry;
 using testing::LadderHarness;
 using testing::working_order;
 
@@ -164,6 +168,42 @@ TEST(ActiveTraderView, APriceCellStagesOnADoubleClickOnlyUnlessAutoSendIsOn)
     h.t.click(*h.window, gui::ElementId("at-ask", 10010));
     h.t.click(*h.window, gui::ElementId("at-ask", 10010));
     EXPECT_EQ(names(h.take_sent()), (std::vector<std::string> { "PlaceOrder", "PlaceOrder" }));
+}
+
+TEST(ActiveTraderView, TheQuantityFieldKeepsWhatIsTypedOrPastedAndSaysWhyItIsNoQuantity)
+{
+    struct Case {
+        std::string text;
+        std::optional<double> staged;
+        std::optional<std::string> problem;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "1,000", 1000, std::nullopt },
+             { "1000000", std::nullopt, "Must be 999,999 or less" },
+             { "1e308", std::nullopt, "Enter a number" },
+             { "1.23456", std::nullopt, "Use at most 4 decimals" },
+         }) {
+        for (auto const entry : { FieldEntry::Typed, FieldEntry::Pasted }) {
+            auto const how = features::testing::field_entry_name(entry) + c.text;
+            LadderHarness h;
+            h.quote(100);
+            features::testing::enter_field_text(h.app(), *h.window, h.read().qty_input, c.text, entry);
+            h.redraw();
+            EXPECT_EQ(*kit::input_text(h.read().qty_input.read(h.app())), c.text) << how;
+            EXPECT_EQ(h.t.element(*h.window, gui::ElementId("at-qty-problem")) != nullptr, c.problem.has_value())
+                << how;
+            if (c.problem) {
+                EXPECT_TRUE(drew(h, *c.problem)) << how;
+            }
+            h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+            h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+            auto const staged = h.staged();
+            EXPECT_EQ(staged.size(), c.staged ? 1U : 0U) << how;
+            if (c.staged && !staged.empty()) {
+                EXPECT_EQ(staged[0].quantity, *c.staged) << how;
+            }
+        }
+    }
 }
 
 TEST(ActiveTraderView, TheClickThatOnlyActivatesTheWindowSendsNothing)

@@ -9,6 +9,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kovex::features::active_trader {
 namespace {
@@ -89,13 +92,32 @@ TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
 
 TEST(LadderModel, QuantityTextAndPresets)
 {
-    for (auto const* ok : { "", ".", "0", "1234567", "12.3456", "100" })
-        EXPECT_TRUE(is_valid_qty_text(ok)) << ok;
-    for (auto const* bad : { "1,000", "12345678", "1.23456", "1.2.3", "-1", "1e3" })
-        EXPECT_FALSE(is_valid_qty_text(bad)) << bad;
-    EXPECT_EQ(ladder_quantity_of(" 250 "), 250);
-    EXPECT_EQ(ladder_quantity_of("0"), 0);
-    EXPECT_EQ(ladder_quantity_of(""), 0);
+    // Each text is read as written, or refused with the text shown under the field.
+    struct TextCase {
+        std::string text;
+        double quantity;
+        std::optional<std::string> problem;
+    };
+    for (auto const& c : std::vector<TextCase> {
+             { " 250 ", 250, std::nullopt },
+             { "1,000", 1000, std::nullopt },
+             { "999,999", 999'999, std::nullopt },
+             { "12.3456", 12.3456, std::nullopt },
+             { "1000000", 0, "Must be 999,999 or less" },
+             { "1,000,000", 0, "Must be 999,999 or less" },
+             { "1.23456", 0, "Use at most 4 decimals" },
+             { "1e308", 0, "Enter a number" },
+             { "1e3", 0, "Enter a number" },
+             { "1.2.3", 0, "Enter a number" },
+             { "12 500", 0, "Enter a number" },
+             { ".", 0, "Enter a number" },
+             { "0", 0, "Must be more than 0" },
+             { "-1", 0, "Must be more than 0" },
+             { "", 0, "Enter how many shares" },
+         }) {
+        EXPECT_EQ(ladder_quantity_problem(c.text), c.problem) << c.text;
+        EXPECT_EQ(ladder_quantity_of(c.text), c.quantity) << c.text;
+    }
     struct Case {
         double quantity;
         int direction;

@@ -3,6 +3,8 @@
 // estimate, the button and the order then use the one price the check passed.
 #include "ticket_harness.h"
 
+#include "../shared/field_entry.h"
+
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/ticket_exits.h>
@@ -11,8 +13,6 @@
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
 #include <kovex/features/order_ticket/ticket_validation.h>
-
-#include <kovex/kit/prim/input/input_editing.h>
 
 #include <gtest/gtest.h>
 
@@ -25,24 +25,12 @@ namespace {
 
 using testing::TicketHarness;
 
-enum class Entry { Typed, Pasted };
+using Entry = features::testing::FieldEntry;
 
-// Types `text` key by key at the end of the field, or pastes it over everything, as the
-// field's own editing does.
+// Fills the field, then lets the ticket take in what changed.
 void enter(TicketHarness& h, gui::Entity<kit::InputState> const& field, std::string const& text, Entry entry)
 {
-    field.update(h.app(), [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
-        kit::select_all_input(state, icx);
-        if (entry == Entry::Pasted) {
-            h.app().write_to_clipboard(text);
-            kit::paste_clipboard(state, *h.window, icx);
-            return;
-        }
-        kit::edit_range(state, 0, state.text.size(), "", kit::EditKind::Delete, *h.window, icx);
-        for (char const c : text)
-            kit::edit_range(
-                state, state.text.size(), state.text.size(), std::string(1, c), kit::EditKind::Typing, *h.window, icx);
-    });
+    features::testing::enter_field_text(h.app(), *h.window, field, text, entry);
     h.t.run_until_parked();
 }
 
@@ -73,7 +61,7 @@ void expect_entered(FieldCase const& c, FieldOf field_of, Check check)
         stage(h, c.option);
         auto const field = field_of(h.read());
         enter(h, field, c.text, entry);
-        auto const how = (entry == Entry::Typed ? "typed " : "pasted ") + c.text;
+        auto const how = features::testing::field_entry_name(entry) + c.text;
         EXPECT_EQ(h.text(field), c.text) << how;
         EXPECT_EQ(input_number(field, h.app()), c.read) << how;
         EXPECT_EQ(check(h.read(), h.app()), c.message) << how;

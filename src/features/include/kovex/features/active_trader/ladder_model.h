@@ -71,9 +71,11 @@ struct SideSummary {
 };
 SideSummary side_summary(std::vector<core::OrderRecord const*> const& working, core::OrderSide side);
 
-// The quantity field's filter: digits only, at most 7 before a single "." and 4 after it.
-bool is_valid_qty_text(std::string_view text);
-// The trimmed text as a number; 0 when it is not one or not above 0.
+// Why the quantity field's text, kept as it was typed or pasted, is no quantity: read as written
+// (app::read_typed_number), with the order ticket's checks of shares ("Enter how many shares",
+// "Enter a number", "Must be more than 0", "Must be 999,999 or less", "Use at most 4 decimals").
+std::optional<std::string> ladder_quantity_problem(std::string_view text);
+// The quantity the text reads as; 0 while it has a problem.
 double ladder_quantity_of(std::string_view text);
 
 struct QtyPreset {
