@@ -6,6 +6,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/order_entry/entry_row_ops.cpp
     src/order_entry/entry_symbol_search.cpp
     src/order_entry/entry_editing.cpp
+    src/order_entry/entry_typed_cells.cpp
     src/order_entry/entry_sending.cpp
     src/order_entry/entry_keys.cpp
     src/order_entry/entry_review.cpp
@@ -28,10 +29,11 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_entry/entry_review_test.cpp
     tests/order_entry/entry_grid_test.cpp
     tests/order_entry/entry_widget_test.cpp
+    tests/order_entry/entry_typed_cells_test.cpp
 )
 # The review screen's tests load the interface's faces through the kit's test harness.
 kovex_features_view_tests(SNAPSHOTS tests/order_entry SOURCES tests/order_entry/entry_sending_test.cpp
-    tests/order_entry/entry_widget_test.cpp)
+    tests/order_entry/entry_widget_test.cpp tests/order_entry/entry_typed_cells_test.cpp)
 # The sandbox test runs the application state against the sandbox back end.
 set(KOVEX_ORDER_ENTRY_SANDBOX_TESTS tests/order_entry/entry_sandbox_test.cpp)
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS})

@@ -30,14 +30,6 @@ bool cut_percent(std::string_view& text)
     return false;
 }
 
-bool all_ascii_digits(std::string_view text)
-{
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 // format_fixed of |value| with `decimals` decimals, trailing zeros dropped down to `keep`
 // decimals, and the point dropped when none remain.
 std::string trimmed_fixed(double value, unsigned decimals, unsigned keep)
@@ -201,17 +193,6 @@ std::optional<double> net_price_value(PriceInput const& input, std::optional<Net
     if (std::isfinite(rounded) && rounded != 0)
         return rounded;
     return std::nullopt;
-}
-
-bool price_text_allowed(std::string_view text)
-{
-    cut_percent(text);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-        text.remove_prefix(1);
-    auto const point = text.find('.');
-    std::string_view const whole = text.substr(0, point);
-    std::string_view const fraction = point == std::string_view::npos ? std::string_view {} : text.substr(point + 1);
-    return whole.size() <= 7 && all_ascii_digits(whole) && fraction.size() <= 4 && all_ascii_digits(fraction);
 }
 
 std::string format_offset_input(OffsetUnit unit, double amount)

@@ -206,31 +206,6 @@ TEST(NetPriceValue, AcceptsSignedValuesFromAbsoluteMarkOrNat)
     }
 }
 
-TEST(PriceTextAllowed, LimitsDigitsBeforeAndAfterThePoint)
-{
-    struct Case {
-        std::string_view text;
-        bool allowed;
-    };
-    for (auto [text, allowed] : std::array<Case, 14> { {
-             { "", true },
-             { "-2%", true },
-             { ".5", true },
-             { "+", true },
-             { "1234567.1234", true },
-             { "12345678", false },
-             { "1.23456", false },
-             { "1.2.3", false },
-             { "2%%", false },
-             { "+-1", false },
-             { "1e5", false },
-             { " 1", false },
-             { "%1", false },
-             { "\xef\xbc\x91", false },
-         } })
-        EXPECT_EQ(price_text_allowed(text), allowed) << text;
-}
-
 TEST(FormatOffsetInput, WritesSignAndTrimmedDecimals)
 {
     struct Case {

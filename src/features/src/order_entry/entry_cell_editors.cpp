@@ -47,11 +47,12 @@ CellEditor new_cell_editor(
     auto const cell = key.second;
     auto input = cx.app().new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
         auto state = kit::with_input_text(kit::new_input_state(window, icx), cell_text(view, key));
-        if (cell == EntryCell::Symbol)
+        if (cell == EntryCell::Symbol) {
             state = kit::with_input_placeholder(std::move(state), "Symbol");
-        state.uppercase = cell == EntryCell::Symbol;
-        state.validator
-            = [cell](std::string_view candidate, gui::App&) { return entry_cell_text_allowed(cell, candidate); };
+            state.uppercase = true;
+            state.validator
+                = [](std::string_view candidate, gui::App&) { return entry_symbol_text_allowed(candidate); };
+        }
         return state;
     });
     auto events = cx.subscribe_in(input, window,

@@ -2,8 +2,11 @@
 #include <kovex/features/order_entry/entry_editing.h>
 
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/order_entry/entry_typed_cells.h>
+#include <kovex/features/order_ticket/ticket_pricing.h>
 
 #include <kovex/app/price/step_price.h>
+#include <kovex/app/price/typed_number.h>
 #include <kovex/core/format.h>
 #include <kovex/core/number_text.h>
 #include <kovex/core/option_symbol.h>
@@ -45,9 +48,15 @@ core::PriceInput& price_cell_of(EntryRow& row, EntryCell cell)
     return cell == EntryCell::StopPrice ? row.stop : row.price;
 }
 
+// A number as the cell reads it, 0 when it is none.
+double typed_value_or_zero(std::optional<app::TypedNumber> const& typed)
+{
+    return typed && std::isfinite(typed->value) ? typed->value : 0;
+}
+
 std::string stepped_quantity(std::string_view text, bool up, bool shift, bool option)
 {
-    double const old = core::parse_number(core::trim(text)).value_or(0);
+    double const old = typed_value_or_zero(app::read_typed_number(text));
     double const step = shift ? (option ? 10 : 100) : 1;
     double value = old + (up ? step : -step);
     value = up ? std::max(value, 1.0) : std::max(value, std::min(1.0, old));
@@ -57,15 +66,17 @@ std::string stepped_quantity(std::string_view text, bool up, bool shift, bool op
 
 std::optional<std::string> stepped_offset(core::PriceInput const& input, int steps, bool small_ticks)
 {
-    auto const offset = core::parse_offset_input(input.text);
-    if (!offset)
+    // An empty offset is 0 from the source.
+    auto const offset = core::trim(input.text).empty() ? TypedOffset {} : read_typed_offset(input.text);
+    if (!offset || !std::isfinite(offset->amount.value))
         return std::nullopt;
+    double const amount = offset->amount.value;
     if (offset->percent) {
-        double const value = core::moved_price(offset->amount, 0.1 * steps, core::PriceMove::Amount, 2);
+        double const value = core::moved_price(amount, 0.1 * steps, core::PriceMove::Amount, 2);
         return core::format_offset_input(core::OffsetUnit::Percent, value);
     }
     double const tick = small_ticks ? 0.0001 : 0.01;
-    double const value = core::moved_price(offset->amount, tick * steps, core::PriceMove::Amount, 4);
+    double const value = core::moved_price(amount, tick * steps, core::PriceMove::Amount, 4);
     return core::format_offset_input(core::OffsetUnit::Amount, value);
 }
 
@@ -74,7 +85,10 @@ std::optional<std::string> stepped_net_price(OrderEntryView const& view, int ste
     auto const& input = view.leg_order.net_price;
     if (input.source)
         return stepped_offset(input, steps, false);
-    auto start = core::parse_number(core::trim(input.text));
+    std::optional<double> start;
+    if (auto const typed = read_typed_offset(input.text);
+        typed && !typed->percent && std::isfinite(typed->amount.value))
+        start = typed->amount.value;
     if (!start) {
         auto const net = leg_net_quote(view.rows, entry_market_reads(view, app));
         start = net ? net->mid : 0.0;
@@ -98,52 +112,11 @@ void take_picked(OrderEntryView& view, RowId row_id, EntryCell cell, std::string
 
 } // namespace
 
-bool entry_cell_text_allowed(EntryCell cell, std::string_view text)
+bool entry_symbol_text_allowed(std::string_view text)
 {
-    auto const is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    // Digits, at most `whole` of them before an optional "." and `decimals` after it.
-    auto const number = [&](std::string_view digits, std::size_t whole, std::size_t decimals) {
-        auto const dot = digits.find('.');
-        auto const before = digits.substr(0, dot);
-        auto const after = dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
-        return before.size() <= whole && after.size() <= decimals && std::all_of(before.begin(), before.end(), is_digit)
-            && std::all_of(after.begin(), after.end(), is_digit);
-    };
-    if (text.empty())
-        return true;
-    switch (cell) {
-    case EntryCell::Quantity: return number(text, 6, 4);
-    case EntryCell::Symbol:
-        return text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '.' || c == '/';
-        });
-    case EntryCell::OrderPrice:
-    case EntryCell::StopPrice: {
-        if (text.front() == '+' || text.front() == '-')
-            text.remove_prefix(1);
-        if (!text.empty() && text.back() == '%')
-            text.remove_suffix(1);
-        return number(text, 7, 4);
-    }
-    default: return false;
-    }
-}
-
-std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind)
-{
-    if (text.empty() || core::trim(text) != text)
-        return std::nullopt;
-    auto const value = core::parse_number(text);
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    auto const dot = text.find('.');
-    std::size_t const decimals = dot == std::string_view::npos ? 0 : text.size() - dot - 1;
-    // Two to four decimals is the standard form already.
-    if (decimals >= 2 && decimals <= 4)
-        return std::nullopt;
-    if (decimals < 2)
-        return core::format_opt_fixed(*value, 2);
-    return core::format_opt_fixed(core::round_half_away(*value, 4), 4);
+    return text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '.' || c == '/';
+    });
 }
 
 void set_net_price_text(OrderEntryView& view, std::string text, gui::Context<OrderEntryView>& cx)
@@ -194,7 +167,7 @@ void commit_cell_text(
     if (is_net_price_cell(view, row_id, cell)) {
         if (view.leg_order.net_price.source)
             return;
-        if (auto tidy = tidy_price_text(text, core::SecurityKind::Option))
+        if (auto tidy = order_ticket::parse_price_text(text))
             set_cell_text(view, row_id, cell, std::move(*tidy), cx);
         return;
     }
@@ -221,7 +194,7 @@ void commit_cell_text(
     if (cell == EntryCell::OrderPrice || cell == EntryCell::StopPrice) {
         if (price_cell_of(*find_row(view, row_id), cell).source)
             return;
-        if (auto tidy = tidy_price_text(text, core::security_kind_of(row->kind)))
+        if (auto tidy = order_ticket::parse_price_text(text))
             set_cell_text(view, row_id, cell, std::move(*tidy), cx);
     }
 }
@@ -272,8 +245,8 @@ void step_entry_cell(
             return;
         input.text = std::move(*text);
     } else {
-        auto start = core::parse_number(core::trim(input.text));
-        if (!start || *start <= 0)
+        std::optional<double> start = typed_value_or_zero(app::read_typed_number(input.text));
+        if (*start <= 0)
             start = core::source_quote_value(core::PriceSource::Mark, quote, security);
         if (!start)
             return;

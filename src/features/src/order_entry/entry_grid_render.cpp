@@ -7,6 +7,7 @@
 #include <kovex/features/order_entry/entry_grid_layout.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/order_entry/entry_typed_cells.h>
 #include <kovex/features/order_ticket/order_chip_items.h>
 #include <kovex/features/shared/position_log_probe.h>
 
@@ -224,7 +225,7 @@ std::optional<gui::AnyElement> priced_chip(RowDraw const& d, core::PriceInput co
     auto const security = option ? core::SecurityKind::Option : core::SecurityKind::Stock;
     std::optional<double> value;
     bool estimate = false;
-    if (auto const parsed = core::parse_price_input(input)) {
+    if (auto const parsed = core::parse_price_input(price_input_as_read(input))) {
         auto const symbol = core::row_contract_symbol(d.row);
         auto const quote = symbol ? entry_market_reads(d.view, app).quote(*symbol) : core::PricingQuote {};
         std::optional<double> parent;
@@ -640,8 +641,8 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
     auto const prices = resolve_entry_row_prices(view, app);
     std::optional<MultiLegContext> multi_leg;
     if (view.grouping == Grouping::MultiLeg)
-        multi_leg
-            = MultiLegContext { leg_net_quote(view.rows, entry_market_reads(view, app)), core::leg_ratios(view.rows) };
+        multi_leg = MultiLegContext { leg_net_quote(view.rows, entry_market_reads(view, app)),
+            core::leg_ratios(entry_rows_as_read(view.rows)) };
     for (std::size_t i = 0; i < view.rows.size(); ++i) {
         RowProblems row_problems;
         for (auto const& [message, cell] : per_row[i]) {

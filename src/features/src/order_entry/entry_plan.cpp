@@ -2,6 +2,7 @@
 // group with its checks and estimate; Multi-leg as one order of legs.
 #include <kovex/features/order_entry/entry_plan.h>
 
+#include <kovex/features/order_entry/entry_typed_cells.h>
 #include <kovex/features/shared/order_check_routing.h>
 
 #include <kovex/core/format.h>
@@ -14,6 +15,7 @@
 #include <kovex/core/price_grid.h>
 #include <kovex/core/text.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -146,18 +148,13 @@ std::string net_price_message(std::span<EntryRow const> rows, core::MultiLegOrde
     std::optional<LegNetQuote> net_quote, MarketReads const& reads)
 {
     auto const& input = leg_order.net_price;
-    if (!input.source) {
-        auto const value = core::parse_number(core::trim(input.text));
-        if (!value)
-            return "Enter a net price like 0.85 or -0.85 (a credit keeps its sign)";
+    if (auto problem = typed_net_price_problem(input))
+        return *problem;
+    if (!input.source)
         return "The net price can't be 0 (even money)";
-    }
     if (*input.source != core::PriceSource::Mark && *input.source != core::PriceSource::Nat)
         return "Choose Static, MARK or NAT";
-    auto const offset = core::parse_offset_input(input.text);
-    if (!offset)
-        return "Enter a $ offset like +0.05";
-    if (offset->percent)
+    if (auto const offset = read_typed_offset(input.text); offset && offset->percent)
         return "A net price takes a $ offset, not a %";
     if (net_quote)
         return "The net price comes to 0 (even money)";
@@ -182,9 +179,11 @@ std::string leg_description(std::string const& root, double strike, bool put, st
 
 } // namespace
 
-PriceContext resolve_price_context(
-    std::span<EntryRow const> rows, Grouping grouping, MarketReads const& reads, std::optional<PinnedEstimate> pinned)
+PriceContext resolve_price_context(std::span<EntryRow const> typed_rows, Grouping grouping, MarketReads const& reads,
+    std::optional<PinnedEstimate> pinned)
 {
+    auto const read_rows = entry_rows_as_read(typed_rows);
+    std::span<EntryRow const> const rows(read_rows);
     PriceContext context;
     context.parent.grouping = grouping;
     if (!rows.empty())
@@ -209,13 +208,16 @@ PriceContext resolve_price_context(
     return context;
 }
 
-PlanResult assemble_send_plan(std::span<EntryRow const> rows, Grouping grouping, core::MultiLegOrder const& leg_order,
-    MarketReads const& reads, std::optional<PinnedEstimate> pinned)
+PlanResult assemble_send_plan(std::span<EntryRow const> typed_rows, Grouping grouping,
+    core::MultiLegOrder const& leg_order, MarketReads const& reads, std::optional<PinnedEstimate> pinned)
 {
     if (grouping == Grouping::MultiLeg)
-        return assemble_multileg_plan(rows, leg_order, reads);
-    if (auto message = core::grouping_count_message(grouping, rows.size()))
+        return assemble_multileg_plan(typed_rows, leg_order, reads);
+    if (auto message = core::grouping_count_message(grouping, typed_rows.size()))
         return tl::unexpected(PlanFailure(std::move(*message)));
+    // The orders are built from the numbers as read; the cells' own texts say what cannot be read.
+    auto const read_rows = entry_rows_as_read(typed_rows);
+    std::span<EntryRow const> const rows(read_rows);
 
     auto const context = resolve_price_context(rows, grouping, reads, pinned);
     SendPlan plan;
@@ -231,8 +233,12 @@ PlanResult assemble_send_plan(std::span<EntryRow const> rows, Grouping grouping,
         if (role.role == PlanRole::Child && parent_order)
             market.position = core::position_after_order(market.contract, market.position, &*parent_order);
 
-        auto const row_checks
-            = core::row_problems(row, index, context.parent, market.quote, market.position, options_of(reads));
+        auto row_checks = typed_row_problems(typed_rows[index]);
+        for (auto& problem :
+            core::row_problems(row, index, context.parent, market.quote, market.position, options_of(reads)))
+            if (std::none_of(row_checks.begin(), row_checks.end(),
+                    [&](core::CellProblem const& typed) { return typed.cell == problem.cell; }))
+                row_checks.push_back(std::move(problem));
         if (!row_checks.empty()) {
             for (auto const& problem : row_checks)
                 problems.push_back({ row.id, problem.message, problem.cell });
@@ -291,8 +297,10 @@ core::QuoteBook build_quote_book(std::span<EntryRow const> rows, MarketReads con
     return book;
 }
 
-std::optional<LegNetQuote> leg_net_quote(std::span<EntryRow const> rows, MarketReads const& reads)
+std::optional<LegNetQuote> leg_net_quote(std::span<EntryRow const> typed_rows, MarketReads const& reads)
 {
+    auto const read_rows = entry_rows_as_read(typed_rows);
+    std::span<EntryRow const> const rows(read_rows);
     auto const ratios = core::leg_ratios(rows);
     if (!ratios || rows.empty())
         return std::nullopt;
@@ -329,8 +337,9 @@ std::optional<LegNetQuote> leg_net_quote(std::span<EntryRow const> rows, MarketR
     return LegNetQuote { to_cents(mid_twice, 200), to_cents(natural, 100) };
 }
 
-std::optional<double> multileg_net_price(core::PriceInput const& input, std::optional<LegNetQuote> net_quote)
+std::optional<double> multileg_net_price(core::PriceInput const& typed, std::optional<LegNetQuote> net_quote)
 {
+    auto const input = price_input_as_read(typed);
     std::optional<std::int64_t> ten_thousandths;
     auto const text = core::trim(input.text);
     if (!input.source) {
@@ -359,23 +368,31 @@ std::optional<double> multileg_net_price(core::PriceInput const& input, std::opt
 }
 
 PlanResult assemble_multileg_plan(
-    std::span<EntryRow const> rows, core::MultiLegOrder const& leg_order, MarketReads const& reads)
+    std::span<EntryRow const> typed_rows, core::MultiLegOrder const& leg_order, MarketReads const& reads)
 {
+    auto const read_rows = entry_rows_as_read(typed_rows);
+    std::span<EntryRow const> const rows(read_rows);
     if (auto message = core::grouping_problems(Grouping::MultiLeg, rows))
         return tl::unexpected(PlanFailure(std::move(*message)));
 
     std::vector<RowProblem> problems;
-    for (auto const& row : rows) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        auto const& row = rows[index];
         for (auto const& problem : core::row_contract_problems(row, options_of(reads)).problems)
             problems.push_back({ row.id, problem.message, problem.cell });
         auto const quantity = core::parse_positive(row.quantity);
-        if (!quantity)
+        if (auto message = typed_quantity_problem(typed_rows[index].quantity))
+            problems.push_back({ row.id, std::move(*message), EntryCell::Quantity });
+        else if (!quantity)
             problems.push_back({ row.id, "Enter a quantity above 0", EntryCell::Quantity });
         else if (*quantity != std::floor(*quantity))
             problems.push_back({ row.id, "Options trade in whole contracts", EntryCell::Quantity });
     }
+    // A ratio is worked out only from quantities that read as contracts.
+    bool const quantities_read = std::none_of(problems.begin(), problems.end(),
+        [](RowProblem const& problem) { return problem.cell == EntryCell::Quantity; });
     auto const ratios = core::leg_ratios(rows);
-    if (ratios)
+    if (ratios && quantities_read)
         for (std::size_t index = 0; index < rows.size() && index < ratios->ratios.size(); ++index)
             if (ratios->ratios[index] > 99)
                 problems.push_back({ rows[index].id,
@@ -389,7 +406,7 @@ PlanResult assemble_multileg_plan(
         auto const first = rows.front().id;
         if (auto reason = core::multileg_type_block_reason(leg_order.order_type))
             problems.push_back({ first, std::string(*reason), EntryCell::OrderType });
-        else if (limit && !price)
+        else if (limit && (!price || typed_net_price_problem(leg_order.net_price)))
             problems.push_back({ first, net_price_message(rows, leg_order, net_quote, reads), EntryCell::OrderPrice });
     }
     if (!problems.empty())

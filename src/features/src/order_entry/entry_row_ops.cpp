@@ -3,6 +3,7 @@
 
 #include <kovex/features/order_entry/entry_editing.h>
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/order_entry/entry_typed_cells.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
@@ -121,7 +122,7 @@ void set_row_price_source(OrderEntryView& view, RowId row_id, EntryCell cell, st
             if (id == row_id)
                 parent_price = price;
         auto const security = core::security_kind_of(found->kind);
-        auto const parsed = core::parse_price_input(input);
+        auto const parsed = core::parse_price_input(price_input_as_read(input));
         text = price_text(
             parsed ? core::resolve_price_input(*parsed, quote, security, parent_price) : std::nullopt, security);
     }

@@ -11,6 +11,7 @@
 #include <kovex/features/active_trader/active_trader_view.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
+#include <kovex/kit/prim/input/input_state.h>
 #include <kovex/kit/theme/theme_presets.h>
 
 #include <gui/snapshot.h>
@@ -384,6 +385,48 @@ INSTANTIATE_TEST_SUITE_P(SendModes, EntryLayoutCheck,
         return std::string(std::get<0>(info.param).name) + std::to_string(screen.width) + "x"
             + std::to_string(screen.height) + theme_name(std::get<2>(info.param));
     });
+
+// The ladder and the order entry in the default dock with a quantity that reads as no quantity:
+// why stands whole under the ladder's field and among the entry's row problems, and every other
+// text still fits its place.
+class RefusedQuantityLayoutCheck : public ::testing::TestWithParam<Screen> { };
+
+TEST_P(RefusedQuantityLayoutCheck, WhyTheQuantityIsRefusedIsShownWhereItWasTyped)
+{
+    auto const screen = GetParam();
+    MainWindow main(screen, kit::ThemePreset::Dark);
+    auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(
+        &main.w.view().primaries.at(core::PanelKind::ActiveTrader));
+    ASSERT_TRUE(ladder) << "the ladder is drawn";
+    ladder->read(main.w.app()).qty_input.update(main.w.app(), [](kit::InputState& input, auto& icx) {
+        kit::set_input_text_if_changed(input, "1000000", icx);
+    });
+    main.w.redraw();
+    EXPECT_TRUE(main.w.shows("at-qty-problem"));
+    expect_no_faults("ladder-refused-qty-" + screen_name(screen), main.w.window(), main.faults());
+
+    main.w.update([](MainView& v, gui::Context<MainView>& cx) { show_dock_tab(v, core::PanelKind::OrderEntry, cx); });
+    main.w.redraw();
+    auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(
+        &main.w.view().primaries.at(core::PanelKind::OrderEntry));
+    ASSERT_TRUE(entry) << "the order entry is drawn";
+    entry->update(main.w.app(), [](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+        EXPECT_FALSE(order_entry::add_entry_order(v,
+            core::EntryRowRequest {
+                .symbol = "AAPL", .quantity = 100, .price = 186.25, .order_type = {}, .time_in_force = {} },
+            cx));
+        v.rows.front().quantity = "1000000";
+        v.show_problems = true;
+        cx.notify();
+    });
+    main.w.redraw();
+    EXPECT_TRUE(main.w.shows("oe-notes"));
+    expect_no_faults(
+        "entry-refused-qty-" + screen_name(screen), main.w.window(), main.faults(gui::ElementId("oe-grid")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RefusedQuantityLayoutCheck, ::testing::ValuesIn(dock_screens),
+    [](auto const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 // The title bar's popovers and menus, each opened by its button.
 constexpr std::array<char const*, 3> title_bar_buttons { "app-menu-toggle", "dock-presets-toggle",

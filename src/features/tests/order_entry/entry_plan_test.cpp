@@ -307,7 +307,9 @@ TEST(MultiLeg, QuantitiesBecomeAnOrderQuantityAndRatios)
         { { "100", "1" }, { { 1, "Ratio 100 is over 99: use a smaller quantity", EntryCell::Quantity } }, 0 },
         { { "1.5", "1" }, { { 1, "Options trade in whole contracts", EntryCell::Quantity } }, 0 },
         { { "0", "1" }, { { 1, "Enter a quantity above 0", EntryCell::Quantity } }, 0 },
-        { { "x", "1" }, { { 1, "Enter a quantity above 0", EntryCell::Quantity } }, 0 },
+        { { "x", "1" }, { { 1, "Enter a number", EntryCell::Quantity } }, 0 },
+        { { "1e3", "1" }, { { 1, "Enter a number", EntryCell::Quantity } }, 0 },
+        { { "1,000,000", "1" }, { { 1, "Must be 999,999 or less", EntryCell::Quantity } }, 0 },
     };
     for (auto const& c : cases) {
         Spread spread;

@@ -232,15 +232,23 @@ TEST(CellSteps, TheWheelKeepsWhatIsNotAWholeStep)
 
 TEST(CellEditing, CommitsTidyPricesAndSymbols)
 {
+    // A price taken for good is written in the standard form of the number it reads as; a text
+    // that reads as no price, or as one with too many decimals, stays for the row's check.
     struct Case {
         std::string text;
-        std::optional<std::string> tidy;
+        std::string committed;
     };
-    std::vector<Case> const cases { { "1.5", "1.50" }, { "2", "2.00" }, { "1.", "1.00" }, { "1.23456", "1.2346" },
-        { "1.234", std::nullopt }, { "1.2345", std::nullopt }, { "0.10", std::nullopt }, { "abc", std::nullopt },
-        { "", std::nullopt }, { " 1.5", std::nullopt }, { "-3.1", "-3.10" } };
-    for (auto const& c : cases)
-        EXPECT_EQ(tidy_price_text(c.text, core::SecurityKind::Stock), c.tidy) << c.text;
+    for (auto const& c : std::vector<Case> { { "1.5", "1.50" }, { "2", "2.00" }, { "1.", "1.00" },
+             { "1,234.5", "1234.50" }, { "0.10", "0.10" }, { "1.2345", "1.2345" }, { "1.23456", "1.23456" },
+             { "1e308", "1e308" }, { "abc", "abc" }, { "", "" } }) {
+        EntryHarness h;
+        auto const id = add_row(h, testing::stock_row(0, "AAA", "300", "1.00"));
+        h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            edit_cell_text(v, id, EntryCell::OrderPrice, c.text, cx);
+            commit_cell_text(v, id, EntryCell::OrderPrice, c.text, cx);
+        });
+        EXPECT_EQ(h.read().rows[0].price.text, c.committed) << c.text;
+    }
 
     EntryHarness h;
     auto const id = add_row(h, testing::stock_row(0, "", "300", "1.00"));
@@ -257,33 +265,15 @@ TEST(CellEditing, CommitsTidyPricesAndSymbols)
     EXPECT_EQ(h.read().widget_symbol, "XYZ");
 }
 
-TEST(CellEditing, WhatEachCellsEditorTakes)
+TEST(CellEditing, WhatTheSymbolCellsEditorTakes)
 {
     struct Case {
-        EntryCell cell;
         std::string text;
         bool allowed;
     };
-    std::vector<Case> const cases {
-        { EntryCell::Quantity, "", true },
-        { EntryCell::Quantity, "999999.9999", true },
-        { EntryCell::Quantity, "1000000", false },
-        { EntryCell::Quantity, "1.23456", false },
-        { EntryCell::Quantity, "-1", false },
-        { EntryCell::Symbol, "BRK.B", true },
-        { EntryCell::Symbol, "SPY 450C 1/17/25", true },
-        { EntryCell::Symbol, "A$", false },
-        { EntryCell::Symbol, std::string(33, 'A'), false },
-        { EntryCell::OrderPrice, "-2%", true },
-        { EntryCell::OrderPrice, "+0.0525", true },
-        { EntryCell::StopPrice, "1234567.1", true },
-        { EntryCell::StopPrice, "12345678", false },
-        { EntryCell::OrderPrice, "1.23456", false },
-        { EntryCell::OrderPrice, "1e3", false },
-        { EntryCell::Expiry, "x", false },
-    };
-    for (auto const& c : cases)
-        EXPECT_EQ(entry_cell_text_allowed(c.cell, c.text), c.allowed) << c.text;
+    for (auto const& c : std::vector<Case> { { "", true }, { "BRK.B", true }, { "SPY 450C 1/17/25", true },
+             { "A$", false }, { std::string(33, 'A'), false } })
+        EXPECT_EQ(entry_symbol_text_allowed(c.text), c.allowed) << c.text;
 }
 
 TEST(EntryKeys, CyclesOfSendModeOrderTypeAndTimeInForce)

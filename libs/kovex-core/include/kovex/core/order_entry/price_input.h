@@ -115,9 +115,6 @@ std::optional<double> resolve_price_input(ParsedPriceInput const& parsed, Pricin
 // The signed net price in cents (negative is a credit); only no source, MARK or NAT.
 std::optional<double> net_price_value(PriceInput const& input, std::optional<NetPriceReference> reference);
 
-// Whether a price or offset cell accepts the text while the user types.
-bool price_text_allowed(std::string_view text);
-
 // Whether an offset is an amount of money or a percentage of its base.
 enum class OffsetUnit : std::uint8_t { Amount, Percent };
 

@@ -16,7 +16,8 @@ void edit_cell_text(
     OrderEntryView& view, RowId row_id, core::EntryCell cell, std::string text, gui::Context<OrderEntryView>& cx);
 
 // The editor's text taken for good (Enter, focus lost, before a review or a send): the symbol
-// as a typed symbol, an absolute price or a Static net price in the standard price form.
+// as a typed symbol, an absolute price or a Static net price in the standard price form
+// (order_ticket::parse_price_text: "1.5" becomes "1.50", never another number).
 void commit_cell_text(
     OrderEntryView& view, RowId row_id, core::EntryCell cell, std::string_view text, gui::Context<OrderEntryView>& cx);
 
@@ -27,14 +28,10 @@ void set_cell_text(
 
 void set_net_price_text(OrderEntryView& view, std::string text, gui::Context<OrderEntryView>& cx);
 
-// Whether a cell's editor takes the text: a quantity of up to 6 digits and 4 decimals; a symbol
-// of up to 32 ASCII letters, digits, blanks, "-", "." and "/"; a price or offset with an optional
-// sign, up to 7 digits and 4 decimals and an optional "%". Empty text always.
-bool entry_cell_text_allowed(core::EntryCell cell, std::string_view text);
-
-// "1.5" -> "1.50", "1.23456" -> "1.2346"; none for text with 2 to 4 decimals already and for
-// text that is no number.
-std::optional<std::string> tidy_price_text(std::string_view text, core::SecurityKind security);
+// Whether the symbol cell's editor takes the text: up to 32 ASCII letters, digits, blanks, "-",
+// "." and "/". The number cells take every text, kept as it was typed or pasted; the row's checks
+// say why one cannot be read (entry_typed_cells.h).
+bool entry_symbol_text_allowed(std::string_view text);
 
 // One step up or down; Shift steps a quantity by 100 shares or 10 contracts and a price by 10
 // ticks; Alt moves a price to the ask (up) or the bid (down).
