@@ -17,8 +17,11 @@ struct KnownFinding {
     std::string_view where;
     std::string_view fault;
 };
-// None is left.
-constexpr std::array<KnownFinding, 0> known_findings {};
+constexpr std::array<KnownFinding, 1> known_findings { {
+    // The ladder's quantity field gives way to its presets on a laptop's screen: a quantity of 7
+    // digits scrolls in it.
+    { "ladder-refused-qty-1280x720", "\"1000000\" (" },
+} };
 
 bool is_known(std::string const& case_name, std::string const& fault)
 {

@@ -398,12 +398,16 @@ TEST_P(RefusedQuantityLayoutCheck, WhyTheQuantityIsRefusedIsShownWhereItWasTyped
     auto const* ladder = std::get_if<gui::Entity<active_trader::ActiveTraderView>>(
         &main.w.view().primaries.at(core::PanelKind::ActiveTrader));
     ASSERT_TRUE(ladder) << "the ladder is drawn";
-    ladder->read(main.w.app()).qty_input.update(main.w.app(), [](kit::InputState& input, auto& icx) {
-        kit::set_input_text_if_changed(input, "1000000", icx);
-    });
-    main.w.redraw();
+    auto const set_ladder_quantity = [&](char const* text) {
+        ladder->read(main.w.app()).qty_input.update(main.w.app(), [&](kit::InputState& input, auto& icx) {
+            kit::set_input_text_if_changed(input, text, icx);
+        });
+        main.w.redraw();
+    };
+    set_ladder_quantity("1000000");
     EXPECT_TRUE(main.w.shows("at-qty-problem"));
     expect_no_faults("ladder-refused-qty-" + screen_name(screen), main.w.window(), main.faults());
+    set_ladder_quantity("100");
 
     main.w.update([](MainView& v, gui::Context<MainView>& cx) { show_dock_tab(v, core::PanelKind::OrderEntry, cx); });
     main.w.redraw();
