@@ -1,6 +1,7 @@
 # Files of this area, relative to libs/kovex-core.
 list(APPEND KOVEX_CORE_AREA_SOURCES
     src/hex_text.cpp
+    src/program_version.cpp
     src/accounts/closing_legs.cpp
     src/accounts/shared_underlyings.cpp
     src/market/flow_prints.cpp
@@ -16,3 +17,5 @@ list(APPEND KOVEX_CORE_AREA_TESTS
     tests/orders/order_successor_test.cpp
     tests/workspace/linked_order_entry_test.cpp
 )
+# The program's one version, the project's.
+set_property(SOURCE src/program_version.cpp APPEND PROPERTY COMPILE_DEFINITIONS "KOVEX_VERSION=\"${PROJECT_VERSION}\"")

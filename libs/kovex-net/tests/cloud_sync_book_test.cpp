@@ -2,6 +2,8 @@
 // after a pull, the per-unit decisions of a pull and what they hand over, backups, holds,
 // oversized units, pushes, resets and sign-out.
 #include <kovex/net/cloud_sync_book.h>
+
+#include <kovex/core/program_version.h>
 #include <kovex/testing/captured_log.h>
 
 #include <gmock/gmock.h>
@@ -62,7 +64,8 @@ TEST(SyncBook, ALocalEditBeforeAnyPullMarksTheEditAndPushesNothingAndAfterAPullI
     auto push = book.take_push({ SyncCategory::DesktopDock, "state" }, 5'000);
     ASSERT_TRUE(push);
     EXPECT_EQ(storage::payload_entry_value(push->entry),
-        Json::parse(R"({"v":1,"updatedAt":5000,"app":"0.1.0","data":{"panes":3},"dataGz":null})"));
+        (Json { { "v", 1 }, { "updatedAt", 5000 }, { "app", core::program_version() }, { "data", { { "panes", 3 } } },
+            { "dataGz", nullptr } }));
     book.pushed(*push);
     EXPECT_EQ(book.state().units.at("desktop-dock/state"), (CatState { storage::payload_digest(dock_unit), {} }));
     EXPECT_THAT(book.pending(), IsEmpty());

@@ -5,6 +5,7 @@
 #include "net_harness.h"
 #include "socket_run.h"
 
+#include <kovex/core/program_version.h>
 #include <kovex/net/cloud_sync_engine.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/cloud_sync/cloud_sync_payloads.h>
@@ -105,7 +106,7 @@ TEST(CloudSyncEngine, PushesWhatOnlyThisDeviceHasAndAnEditOnceAPullWasApplied)
     ASSERT_TRUE(eventually([&] { return pushes(sandbox, "desktop-dock").size() == 1; }));
     auto const first = pushes(sandbox, "desktop-dock").front();
     EXPECT_EQ(first["state"]["v"], 1);
-    EXPECT_EQ(first["state"]["app"], "0.1.0");
+    EXPECT_EQ(first["state"]["app"], core::program_version()) << "the version the settings went up from";
     EXPECT_EQ(first["state"]["data"], (Json { { "panes", 1 } }));
     EXPECT_TRUE(first["state"]["dataGz"].is_null());
     EXPECT_TRUE(eventually([&] {

@@ -525,6 +525,18 @@ TEST(HttpClient, DestroyingTheClientFailsItsTransfersAsAborted)
 
 // --- Against the scripted server ----------------------------------------------------------
 
+TEST(HttpClient, ByDefaultNamesTheProgramAndItsVersionAsTheUserAgent)
+{
+    ScriptedServer server([](ScriptedServer::Seen const&) { return reply(answer_text(200, "OK", {}, "")); });
+    Pool pool;
+    auto client = HttpClient::create(pool.executor());
+    auto const answer = pool.run(client->perform(request_to(address(server.port(), "/v1/x"))));
+    ASSERT_TRUE(answer) << cause_of(answer);
+    ASSERT_EQ(server.seen().size(), 1u);
+    EXPECT_EQ(find_header(server.seen()[0].headers, "User-Agent").value_or("-"),
+        "kovex-terminal/" + std::string(core::program_version()));
+}
+
 TEST(HttpClient, SendsTheHeadersAndTheBodyExactlyAsGiven)
 {
     ScriptedServer server([](ScriptedServer::Seen const& seen) {

@@ -15,5 +15,5 @@ foreach(_kovex_key IN LISTS KOVEX_UPDATE_RELEASE_KEYS)
     string(APPEND _kovex_key_texts "\"${_kovex_key}\",")
 endforeach()
 set_property(SOURCE src/update/updater.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-    "KOVEX_VERSION=\"${PROJECT_VERSION}\"" "KOVEX_UPDATE_RELEASE_KEYS=${_kovex_key_texts}"
+    "KOVEX_UPDATE_RELEASE_KEYS=${_kovex_key_texts}"
     "KOVEX_UPDATE_SIGNER_NAME=\"${KOVEX_UPDATE_SIGNER_NAME}\"")

@@ -2,6 +2,7 @@
 #include <kovex/storage/cloud_sync/cloud_sync_payloads.h>
 
 #include <kovex/core/gzip.h>
+#include <kovex/core/program_version.h>
 #include <kovex/storage/dock_presets/dock_presets_store.h>
 
 #include <gtest/gtest.h>
@@ -111,8 +112,9 @@ TEST(CloudSyncPayloadEntry, TravelsInlineUpTo131072BytesOfCompactText)
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->data, value);
     EXPECT_FALSE(entry->data_gz.has_value());
-    EXPECT_EQ(
-        write_compact(payload_entry_value(*entry)).substr(0, 46), R"({"v":1,"updatedAt":1234,"app":"0.1.0","data":")");
+    // The version that pushed it is the program's own.
+    auto const head = R"({"v":1,"updatedAt":1234,"app":")" + std::string(core::program_version()) + R"(","data":")";
+    EXPECT_EQ(write_compact(payload_entry_value(*entry)).substr(0, head.size()), head);
 }
 
 TEST(CloudSyncPayloadEntry, GoesGzippedAbove131072Bytes)
@@ -141,7 +143,7 @@ TEST(CloudSyncPayloadEntry, AbsentUnitHasNullDataAndNegativeTimesAreKept)
     auto const entry = build_payload_entry(std::nullopt, -5);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(write_compact(payload_entry_value(*entry)),
-        R"({"v":1,"updatedAt":-5,"app":"0.1.0","data":null,"dataGz":null})");
+        R"({"v":1,"updatedAt":-5,"app":")" + std::string(core::program_version()) + R"(","data":null,"dataGz":null})");
 }
 
 TEST(CloudSyncPayloadEntry, RefusesValuesTooLargeEvenGzipped)

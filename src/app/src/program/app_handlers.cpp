@@ -5,6 +5,7 @@
 #include <kovex/app/program/app_setup.h>
 #include <kovex/app/state/app_views.h>
 #include <kovex/core/log.h>
+#include <kovex/core/program_version.h>
 
 #include <gui/window.h>
 
@@ -77,7 +78,7 @@ std::vector<gui::Subscription> register_hide_and_show_handlers(gui::App& app)
 gui::Subscription register_about_handler(gui::App& app)
 {
     return app.on_action<actions::About>(
-        [](actions::About const&, gui::App&) { core::logger("kovex")->info("Kovex v{}", program_version()); });
+        [](actions::About const&, gui::App&) { core::logger("kovex")->info("Kovex v{}", core::program_version()); });
 }
 
 gui::Subscription register_check_for_updates_handler(gui::App& app, std::function<void(gui::App&)> check)

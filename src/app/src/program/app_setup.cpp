@@ -54,11 +54,6 @@ std::string_view documentation_url()
     return KOVEX_DOCUMENTATION_URL;
 }
 
-std::string_view program_version()
-{
-    return KOVEX_VERSION;
-}
-
 void on_quit_cleanup(gui::App& app, storage::Stores* stores)
 {
     set_app_quitting();

@@ -1,8 +1,8 @@
 // The GPU probe's command line and its cache file in the local data folder.
-#include <kovex/app/program/app_setup.h>
 #include <kovex/app/program/gpu_probe.h>
 #include <kovex/app/program/program_log.h>
 #include <kovex/core/fs_atomic.h>
+#include <kovex/core/program_version.h>
 #include <kovex/storage/paths.h>
 
 #include <filesystem>
@@ -29,7 +29,7 @@ gui::QtPlatformOptions program_platform_options(core::Clock const& clock)
         return options;
     auto& probe = options.gpu_probe;
     probe.cache_file = *folder / "gpu-probe.txt";
-    probe.build = std::string(program_version());
+    probe.build = std::string(core::program_version());
     // The child starts /proc/self/exe as it is in the child: this very program, even when its
     // file was replaced since, and never listed under the program's name, which a process
     // takes from the path it was started by.

@@ -6,6 +6,7 @@
 
 #include <kovex/core/log.h>
 #include <kovex/core/overloaded.h>
+#include <kovex/core/program_version.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/paths.h>
 
@@ -133,7 +134,7 @@ tl::expected<update::WorkerConfig, std::string> updates_config(
 UpdaterBuild program_updater_build()
 {
     UpdaterBuild build;
-    build.version_text = KOVEX_VERSION;
+    build.version_text = std::string(core::program_version());
     build.release_keys = { KOVEX_UPDATE_RELEASE_KEYS };
     build.signer_name = KOVEX_UPDATE_SIGNER_NAME;
     build.environment

@@ -5,6 +5,7 @@
 // hosts. Every request has a connect limit, an overall limit and a cap on the answer's size.
 #pragma once
 
+#include <kovex/core/program_version.h>
 #include <kovex/core/result.h>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -113,7 +114,7 @@ using HttpResult = tl::expected<HttpResponse, HttpFailure>;
 struct HttpClientOptions {
     // Sent with every request unless the request names the header itself.
     std::vector<HttpHeader> default_headers { { "Accept", "application/json, text/plain, */*" } };
-    std::string user_agent { "kovex-terminal" };
+    std::string user_agent { core::program_user_agent() };
 };
 
 // Whether the client may send to `url`: https anywhere, http only to a loopback host

@@ -5,6 +5,8 @@
 
 #include <kovex/update/update_error.h>
 
+#include <kovex/core/program_version.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,7 +22,7 @@ struct HttpClientSettings {
     // The longest wait for more data.
     std::chrono::seconds read_limit { 60 };
     long max_redirects { 5 };
-    std::string user_agent { "kovex-terminal" };
+    std::string user_agent { core::program_user_agent() };
 };
 
 class HttpClient;

@@ -1,6 +1,7 @@
 // What a cloud-sync category sends and receives: its units, their wire entries, digests and decisions.
 #pragma once
 
+#include <kovex/core/program_version.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/codec.h>
 
@@ -59,7 +60,7 @@ struct PayloadEntry {
     std::int64_t v { 1 };
     // Push time, milliseconds since the Unix epoch.
     std::int64_t updated_at { 0 };
-    std::string app { "0.1.0" };
+    std::string app { core::program_version() }; // the version that pushed it; never read
     // The unit value when it travels inline; null otherwise.
     Value data {};
     // Base64 of the gzip member of the compact text, when it does not travel inline.

@@ -55,9 +55,8 @@ struct SetupOptions {
     std::function<void(std::string_view)> trace;
 };
 
-// The documentation's web address and the program's version, build settings.
+// The documentation's web address, a build setting.
 std::string_view documentation_url();
-std::string_view program_version();
 
 void setup_application(gui::App& app, SetupOptions options);
 
