@@ -32,6 +32,7 @@ list(APPEND KOVEX_FEATURES_TESTS
 # Runs the application state against the sandbox back end and draws through the kit's harness.
 set(KOVEX_CHART_TRADING_VIEW_TESTS tests/chart_trading/chart_trading_sandbox_test.cpp
     tests/chart_trading/chart_trading_view_test.cpp tests/chart_trading/chart_trading_pointer_test.cpp
+    tests/chart_trading/chart_position_line_test.cpp
     tests/chart_trading/chart_trading_fixture.cpp)
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_CHART_TRADING_VIEW_TESTS})
 kovex_features_view_tests(SNAPSHOTS tests/chart_trading

@@ -1,5 +1,5 @@
 // Position records from the server's alternative keys, the positions table's columns and the
-// day profit and loss of one position.
+// open and day profit and loss of one position.
 #include "../json_simd_values.h"
 
 #include <kovex/core/accounts/positions.h>
@@ -250,12 +250,32 @@ bool positions_column_default_visible(std::size_t column)
     return column < static_cast<std::size_t>(PositionColumn::CostBasis);
 }
 
+double position_multiplier(PositionRecord const& position)
+{
+    return position.is_option ? 100 : 1;
+}
+
+std::optional<double> position_open_pnl(PositionRecord const& position, std::optional<Quote> const& quote)
+{
+    auto const price = quote ? quote_price(*quote) : std::nullopt;
+    if (!price || !position.average_price)
+        return std::nullopt;
+    return (*price - *position.average_price) * position.quantity * position_multiplier(position);
+}
+
+std::optional<double> position_live_open_pnl(PositionRecord const& position, std::optional<Quote> const& quote)
+{
+    if (auto const pnl = position_open_pnl(position, quote))
+        return pnl;
+    return position.unrealized_pl;
+}
+
 std::optional<double> position_day_pnl(
     PositionRecord const& position, std::optional<Quote> const& quote, std::chrono::year_month_day today)
 {
     if (!quote)
         return position.daily_pl;
-    double const multiplier = position.is_option ? 100 : 1;
+    double const multiplier = position_multiplier(position);
     auto price = quote_price(*quote);
     if (position.is_option && quote->bid && quote->ask && *quote->bid > 0 && *quote->ask > 0)
         price = (*quote->bid + *quote->ask) * 0.5;

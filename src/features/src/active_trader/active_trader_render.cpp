@@ -489,7 +489,10 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             : qty < 0                  ? theme_color(&ThemePalette::down, app)
                                        : text;
         double const avg = qty != 0 && position && position->average_price ? *position->average_price : 0.0;
-        std::optional<double> const open_pl = qty != 0 && position ? position->unrealized_pl : std::nullopt;
+        // At the ladder's quote, as the positions table takes it.
+        std::optional<double> const open_pl = qty != 0 && position
+            ? core::position_live_open_pnl(*position, quote ? std::optional(quote->quote) : std::nullopt)
+            : std::nullopt;
         std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
         auto const signed_color
             = [&](std::optional<double> v) { return kit::rgb_to_hsla(kit::signed_change_color(v, app)); };

@@ -46,6 +46,21 @@ std::optional<core::PositionRecord> position_of_symbol(app::PositionsStore const
     return app::position_for_symbol(store, core::ascii_upper(symbol));
 }
 
+// The quote of the chart's symbol; read without tying a frame to the market store, whose every
+// quote of any symbol would draw the chart again.
+std::optional<core::Quote> symbol_quote(NativeChartView const& view, gui::App& app)
+{
+    if (!view.market)
+        return std::nullopt;
+    auto stored = app::market_store_quote(view.market.read_untracked(app), view.chart->symbol());
+    return stored ? std::optional(stored->quote) : std::nullopt;
+}
+
+std::optional<double> price_of(std::optional<core::Quote> const& quote)
+{
+    return quote ? core::quote_price(*quote) : std::nullopt;
+}
+
 void hand_lines_to_engine(NativeChartView& view, std::vector<ChartOrderLine> const& lines)
 {
     std::vector<chart::OrderLine> engine_lines;
@@ -291,9 +306,13 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
     auto position = trading.positions ? position_of_symbol(trading.positions.read(app), symbol) : std::nullopt;
     auto const preset = static_cast<std::uint8_t>(kit::active_theme_preset(app));
     auto const& ticket_lines = order_ticket::draft_lines_store_global(app).read(app).lines;
+    // Only a held position's label reads the quote.
+    auto const quote = position ? symbol_quote(view, app) : std::nullopt;
+    auto const price = price_of(quote);
     if (!force && trading.built && trading.built_symbol == symbol && trading.built_preset == preset
         && trading.built_orders == orders && trading.built_position == position
-        && draft_lines_match(ticket_lines, symbol, trading.draft_lines) && trading.built_draft == trading.draft)
+        && draft_lines_match(ticket_lines, symbol, trading.draft_lines) && trading.built_draft == trading.draft
+        && trading.built_price == price)
         return false;
     if (trading.built && trading.built_symbol != symbol) {
         // A new symbol closes the menu and the review of the old one.
@@ -311,13 +330,14 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
     trading.built_position = std::move(position);
     trading.draft_lines = core::lines_for_symbol_iter(ticket_lines, symbol);
     trading.built_draft = trading.draft;
+    trading.built_price = price;
 
     auto const [up, down] = native_chart::preset_candle_colors(preset);
     std::vector<core::PositionRecord> positions;
     if (trading.built_position)
         positions.push_back(*trading.built_position);
     auto lines = build_order_lines({ symbol, trading.built_orders, positions, trading.draft_lines,
-        trading.draft ? &*trading.draft : nullptr, { up, down } });
+        trading.draft ? &*trading.draft : nullptr, { up, down }, quote });
     if (auto const* dragged = trading.drag ? target_line(trading.drag->target) : nullptr;
         dragged && !find_line_price(lines, *dragged))
         trading.drag.reset();
@@ -326,6 +346,15 @@ bool sync_order_lines(NativeChartView& view, gui::App& app, bool force)
     trading.lines = std::move(lines);
     refresh_trade_overlay(view, app);
     return true;
+}
+
+bool follow_position_price(NativeChartView& view, gui::App& app)
+{
+    if (!view.trading || !view.trading->built || !view.trading->built_position)
+        return false;
+    if (price_of(symbol_quote(view, app)) == view.trading->built_price)
+        return false;
+    return sync_order_lines(view, app);
 }
 
 void end_chart_trading_session(NativeChartView& view, gui::App& app)

@@ -101,12 +101,13 @@ void append_order_lines(std::vector<ChartOrderLine>& lines, core::OrderRecord co
     }
 }
 
-std::string position_label(core::PositionRecord const& position)
+// The profit or loss follows the quote as the positions table's does; before the first quote
+// it is the server's figure.
+std::string position_label(core::PositionRecord const& position, std::optional<core::Quote> const& quote)
 {
     auto label = std::string(position.quantity > 0 ? "LONG " : "SHORT ") + format_line_quantity(position.quantity);
-    if (position.unrealized_pl && std::isfinite(*position.unrealized_pl))
-        label += std::string("  ") + (*position.unrealized_pl >= 0 ? "+" : "-")
-            + core::format_opt_fixed(std::abs(*position.unrealized_pl), 2);
+    if (auto const pnl = core::position_live_open_pnl(position, quote); pnl && std::isfinite(*pnl))
+        label += std::string("  ") + (*pnl >= 0 ? "+" : "-") + core::format_opt_fixed(std::abs(*pnl), 2);
     return label;
 }
 
@@ -167,7 +168,7 @@ std::vector<ChartOrderLine> build_order_lines(OrderLineSources const& sources)
                 .price = *position.average_price,
                 .color = with_alpha(colours.up, 1),
                 .line_style = static_cast<std::uint8_t>(OrderLineStyle::Solid),
-                .label = position_label(position),
+                .label = position_label(position, sources.quote),
                 .include_in_auto_scale = true,
                 .show_axis_label = true,
             } });

@@ -125,7 +125,9 @@ gui::Entity<NativeChartView> new_native_chart_view(NativeChartSetup setup, gui::
                 bool const folded = v.chart->apply_quote(quote->quote);
                 auto const line = quote_line_values(quote->quote);
                 bool const line_moved = std::exchange(v.quote_line, line) != line;
-                if (folded || line_moved)
+                // The position's label follows the price as well.
+                bool const label_moved = chart_trading::follow_position_price(v, vcx.app());
+                if (folded || line_moved || label_moved)
                     vcx.notify();
             }));
         return view;

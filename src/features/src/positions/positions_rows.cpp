@@ -44,15 +44,13 @@ void price_position_row(PositionRow& row, core::Quote const* quote, std::chrono:
 {
     auto const& position = *row.position;
     double const q = position.quantity;
-    double const multiplier = position_multiplier(position);
+    double const multiplier = core::position_multiplier(position);
     row.last = price_of(quote);
-    row.pnl_open.reset();
-    if (row.last && row.average_price)
-        row.pnl_open = (*row.last - *row.average_price) * q * multiplier;
     if (quote)
         row.quote = *quote;
     else
         row.quote.reset();
+    row.pnl_open = core::position_open_pnl(position, row.quote);
     row.pnl_today = core::position_day_pnl(position, row.quote, today);
     row.market_value.reset();
     if (row.last)
@@ -189,11 +187,6 @@ std::optional<std::size_t> find_row_by_key(std::span<PositionRow const> rows, Po
     return std::nullopt;
 }
 
-double position_multiplier(core::PositionRecord const& position)
-{
-    return position.is_option ? 100 : 1;
-}
-
 PositionRow build_position_row(
     core::PositionRecord const& position, core::Quote const* quote, std::chrono::year_month_day today)
 {
@@ -203,7 +196,7 @@ PositionRow build_position_row(
     row.average_price = position.average_price;
     row.pnl_realized = position.today_realized_pnl;
     if (row.average_price)
-        row.cost_basis = *row.average_price * q * position_multiplier(position);
+        row.cost_basis = *row.average_price * q * core::position_multiplier(position);
     row.position = position;
     row.group_key = core::underlying_symbol(position.symbol);
     row.label = core::display_symbol(position.symbol);

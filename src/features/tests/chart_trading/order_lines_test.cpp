@@ -44,7 +44,7 @@ std::vector<ChartOrderLine> lines_of(std::vector<core::OrderRecord> const& order
     std::vector<core::PositionRecord> const& positions = {}, std::vector<core::DraftLine> const& drafts = {},
     ChartDraft const* draft = nullptr)
 {
-    return build_order_lines({ "XYZ", orders, positions, drafts, draft, { up, down } });
+    return build_order_lines({ "XYZ", orders, positions, drafts, draft, { up, down }, std::nullopt });
 }
 
 TEST(OrderLines, AStopLimitGivesTwoLinesOfItsRemainingQuantity)
@@ -120,6 +120,32 @@ TEST(OrderLines, ExitTagsFollowThePosition)
     EXPECT_TRUE(lines_of({}, { no_price }).empty());
 }
 
+TEST(OrderLines, ThePositionsProfitIsTakenAtTheQuotesPrice)
+{
+    struct Case {
+        char const* name;
+        double quantity;
+        std::optional<double> last;
+        std::optional<double> last_trade;
+        std::string expected;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "the server's figure before a quote", 100, std::nullopt, std::nullopt, "LONG 100  +12.50" },
+             { "at the last price", 100, 56.95, std::nullopt, "LONG 100  +695.00" },
+             { "the last trade before the last price", 100, 56.95, 57.02, "LONG 100  +702.00" },
+             { "a short under water", -20, 52.5, std::nullopt, "SHORT 20  -50.00" },
+         }) {
+        core::Quote quote;
+        quote.symbol = "XYZ";
+        quote.last = c.last;
+        quote.last_trade = c.last_trade;
+        auto const lines = build_order_lines(
+            { "XYZ", {}, std::vector { position_of(c.quantity, 50, 12.5) }, {}, nullptr, { up, down }, quote });
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_EQ(lines[0].line.label, c.expected) << c.name;
+    }
+}
+
 TEST(OrderLines, DraftsComeLastAtHalfOpacity)
 {
     core::DraftLine ticket;
@@ -146,7 +172,7 @@ TEST(OrderLines, DraftsComeLastAtHalfOpacity)
     // Half the colour's own alpha, whatever it is.
     constexpr chart::Rgba faint_up { 0, 1, 0, 0.6F };
     std::vector const tickets { ticket };
-    auto const faint = build_order_lines({ "XYZ", {}, {}, tickets, &draft, { faint_up, down } });
+    auto const faint = build_order_lines({ "XYZ", {}, {}, tickets, &draft, { faint_up, down }, std::nullopt });
     ASSERT_EQ(faint.size(), 4u);
     EXPECT_FLOAT_EQ(faint[0].line.color->a, 0.3f);
     EXPECT_FLOAT_EQ(faint[1].line.color->a, 0.3f) << "the chart draft's buy entry";

@@ -1,5 +1,5 @@
 // Open positions of the selected account as the server reports them, the positions table's
-// columns and the day profit and loss of one position.
+// columns and the open and day profit and loss of one position.
 #pragma once
 
 #include <kovex/core/enum_names.h>
@@ -113,6 +113,17 @@ std::string positions_column_title(PositionColumn column);
 
 // True for the columns before "Cost Basis" (column 9).
 bool positions_column_default_visible(std::size_t column);
+
+// The contracts' size an option position's prices are multiplied by: 100, and 1 for stock.
+double position_multiplier(PositionRecord const& position);
+
+// The open profit and loss at the quote's price (`quote_price`): (price - average price) x
+// quantity x `position_multiplier`; none without a price or an average price.
+std::optional<double> position_open_pnl(PositionRecord const& position, std::optional<Quote> const& quote);
+
+// `position_open_pnl` while the quote gives a price, else the server's `unrealized_pl`: the
+// figure of a view that shows the position before its first quote too.
+std::optional<double> position_live_open_pnl(PositionRecord const& position, std::optional<Quote> const& quote);
 
 // Today's profit and loss of the position at the quote's price (the mid for an option with a
 // two-sided quote): against the average price when it was opened on `today` (New York date),

@@ -64,6 +64,7 @@ struct ChartTradingState {
     std::vector<core::OrderRecord> built_orders;
     std::optional<core::PositionRecord> built_position;
     std::optional<ChartDraft> built_draft;
+    std::optional<double> built_price; // the symbol's price the position's label was built at
 
     std::optional<ChartDraft> draft; // the chart's own draft order, never stored
     // Counts the drafts started here: a placement's answer removes only the draft it placed.
@@ -97,6 +98,10 @@ void attach_chart_trading(
 // Rebuilds the lines when the chart symbol's orders, position or theme changed since the last
 // build (or `force`); whether the engine's lines changed.
 bool sync_order_lines(native_chart::NativeChartView& view, gui::App& app, bool force = false);
+
+// A quote of the chart's symbol whose price moved while the chart shows a position: the lines
+// are built again so that the position's label follows it; whether the engine's lines changed.
+bool follow_position_price(native_chart::NativeChartView& view, gui::App& app);
 
 // At sign-out: the chart and its cells drop their drafts, reviews, menus and moves, and stop
 // waiting for draft placements, so nothing of the old session can be sent in the next one.

@@ -56,6 +56,8 @@ struct OrderLineSources {
     std::span<core::DraftLine const> draft_lines; // the ticket's, any symbol
     ChartDraft const* chart_draft { nullptr };
     OrderLineColours colours;
+    // The symbol's quote: the position's label shows its profit or loss at this price.
+    std::optional<core::Quote> quote;
 };
 
 // Working-order lines (stop before limit), position lines, ticket draft lines, chart draft lines

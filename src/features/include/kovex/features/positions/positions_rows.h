@@ -94,9 +94,6 @@ std::optional<PositionRowKey> row_key_of(PositionRow const& row);
 // The first row with that key.
 std::optional<std::size_t> find_row_by_key(std::span<PositionRow const> rows, PositionRowKey const& key);
 
-// 100 for an option position, 1 otherwise.
-double position_multiplier(core::PositionRecord const& position);
-
 // The row of one position, not yet placed in a group: kind Position, labelled with its display
 // symbol, no exits, not in the money, not tickable.
 PositionRow build_position_row(
