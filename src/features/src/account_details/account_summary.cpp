@@ -47,9 +47,11 @@ AccountSummary account_summary(core::AccountBalance const& balance, app::Positio
         summary.cost_of_positions = 0.0;
     for (auto const& position : open) {
         if (position.average_price)
-            *summary.cost_of_positions += *position.average_price * position.quantity * (position.is_option ? 100 : 1);
+            *summary.cost_of_positions
+                += *position.average_price * position.quantity * core::position_multiplier(position);
         add_present(summary.day_realized, position.today_realized_pnl);
-        add_present(summary.open_pnl, position.unrealized_pl);
+        // At the held symbol's quote, as the positions table takes it.
+        add_present(summary.open_pnl, core::position_live_open_pnl(position, quote_of(market, position.symbol)));
     }
     for (auto const& [symbol, position] : positions.closed)
         add_present(summary.day_realized, position.today_realized_pnl);
@@ -99,11 +101,22 @@ core::PnlChartSeries account_chart_series(app::PnlStore const& pnl, std::size_t 
         pnl.series[range.pnl_slot].points, interval_of_slot(range.pnl_slot), range.window_secs, now);
 }
 
-std::uint32_t chart_line_color(std::optional<double> day_change, gui::App& app)
+std::optional<double> account_range_change(
+    AccountSummary const& summary, core::PnlChartSeries const& series, std::size_t range_index)
 {
-    if (day_change && *day_change > 0)
+    if (range_index == 0)
+        return summary.day_change;
+    if (series.points.empty())
+        return std::nullopt;
+    double const change = series.points.back().value - series.points.front().value;
+    return std::isfinite(change) ? std::optional(change) : std::nullopt;
+}
+
+std::uint32_t chart_line_color(std::optional<double> change, gui::App& app)
+{
+    if (change && *change > 0)
         return kit::palette_role(&kit::ThemePalette::up, app);
-    if (day_change && *day_change < 0)
+    if (change && *change < 0)
         return kit::palette_role(&kit::ThemePalette::down, app);
     return kit::palette_role(&kit::ThemePalette::text_muted, app);
 }

@@ -9,6 +9,7 @@
 #include "../shared/view_steps.h"
 #include "kit_harness.h"
 
+#include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <kovex/features/account_details/account_summary.h>
@@ -149,6 +150,49 @@ TEST(AccountDetailsView, TodaysChangeShowsInTheBadgeAndTheAccountValue)
     w.positions({ held });
     EXPECT_TRUE(w.drew_text("\u25B2 $12.50"));
     EXPECT_TRUE(w.drew_text("$100,512.50"));
+}
+
+// The colour of the balance line: the one stroke of 1.5 px the chart draws.
+std::optional<gui::Fill> balance_line_paint(gui::Window const& window)
+{
+    for (auto const& primitive : window.scene().primitives)
+        if (auto const* path = std::get_if<gui::PathPrimitive>(&primitive.kind))
+            if (path->stroke && path->stroke->width == 1.5f)
+                return path->paint;
+    return std::nullopt;
+}
+
+TEST(AccountDetailsView, TheBadgeCaptionAndLineFollowTheChosenRange)
+{
+    AccountWidget w;
+    core::AccountBalance balance;
+    balance.total_equity = 1;
+    balance.sod_ttl_equity = 100000;
+    w.balance(balance);
+    auto held = position("AAPL", 10);
+    held.mtm_realized_pnl = -12.5;
+    w.positions({ held });
+    std::int64_t const now = monday_noon_ms / 1000;
+    w.intraday({ { now - 7200, 99000 }, { now - 3600, 99400 }, { now - 1800, 100040 } });
+    auto const up = gui::Fill(kit::rgb_to_hsla(kit::palette_role(&kit::ThemePalette::up, w.t.app())));
+    auto const down = gui::Fill(kit::rgb_to_hsla(kit::palette_role(&kit::ThemePalette::down, w.t.app())));
+
+    EXPECT_TRUE(w.drew_text("\u25BC $12.50")) << "1D: today's change";
+    EXPECT_TRUE(w.drew_text("Today's change, open and closed positions"));
+    EXPECT_EQ(balance_line_paint(*w.window), down);
+
+    w.t.click(*w.window, gui::ElementId("tab", 1));
+    w.t.run_until_parked();
+    EXPECT_TRUE(w.drew_text("\u25B2 $1,040.00")) << "1W: the balance's change from the first point to the last";
+    EXPECT_TRUE(w.drew_text("Change over the past week"));
+    EXPECT_FALSE(w.drew_text("Today's change, open and closed positions"));
+    EXPECT_FALSE(w.drew_text("\u25BC $12.50"));
+    EXPECT_EQ(balance_line_paint(*w.window), up) << "a line that ends above its start";
+
+    w.t.click(*w.window, gui::ElementId("tab", 5));
+    w.t.run_until_parked();
+    EXPECT_TRUE(w.drew_text("Change over the whole balance history"));
+    EXPECT_FALSE(w.shows("account-change-badge")) << "no daily points: no change to show";
 }
 
 TEST(AccountDetailsView, FollowsTheQuotesOfHeldSymbolsOnly)

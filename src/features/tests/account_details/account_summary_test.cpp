@@ -129,12 +129,16 @@ TEST(AccountSummary, PositionSumsCountOptionsAHundredfoldAndClosedPositionsOnlyF
     EXPECT_EQ(empty.day_realized, std::nullopt);
 }
 
-TEST(AccountSummary, TodaysChangeUsesTheQuoteOfAHeldSymbolAndTheServersFigureWithoutOne)
+TEST(AccountSummary, TodaysChangeAndOpenPnlUseTheQuoteOfAHeldSymbolAndTheServersFiguresWithoutOne)
 {
     auto quoted = position("AAPL", 10);
     quoted.daily_pl = 999; // replaced by the quote's figure
+    quoted.average_price = 95;
+    quoted.unrealized_pl = 999; // replaced by the figure at the quote's price
     auto unquoted = position("MSFT", 5);
     unquoted.daily_pl = 4;
+    unquoted.average_price = 20;
+    unquoted.unrealized_pl = 3;
     auto market = app::new_market_store();
     core::Quote quote;
     quote.symbol = "AAPL";
@@ -145,6 +149,21 @@ TEST(AccountSummary, TodaysChangeUsesTheQuoteOfAHeldSymbolAndTheServersFigureWit
     auto const summary
         = account_summary(core::AccountBalance {}, loaded_positions({ quoted, unquoted }), market, monday);
     EXPECT_EQ(summary.day_change, 10.0 + 4.0);
+    EXPECT_EQ(summary.open_pnl, (101.0 - 95.0) * 10 + 3.0);
+}
+
+TEST(AccountRangeChange, IsTodaysChangeForOneDayAndTheSeriesChangeForTheOthers)
+{
+    AccountSummary summary;
+    summary.day_change = -12.5;
+    core::PnlChartSeries series;
+    series.points = { { 1, 1000 }, { 2, 900 }, { 3, 1040 } };
+    EXPECT_EQ(account_range_change(summary, series, 0), -12.5);
+    for (std::size_t range = 1; range < account_ranges.size(); ++range)
+        EXPECT_EQ(account_range_change(summary, series, range), 40.0) << account_ranges[range].label;
+    EXPECT_EQ(account_range_change(summary, core::PnlChartSeries {}, 2), std::nullopt);
+    series.points.back().value = std::nan("");
+    EXPECT_EQ(account_range_change(summary, series, 2), std::nullopt);
 }
 
 TEST(AccountSummary, TheCashBalanceSumsThePresentFunds)
