@@ -28,6 +28,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/widget_frame.cpp
     src/main_view/widget_navigation.cpp
     src/main_view/widget_ref.cpp
+    src/main_view/widget_symbols.cpp
     src/main_view/widget_views.cpp
     src/main_view/workspace_elements.cpp
 )

@@ -14,6 +14,7 @@ set(KOVEX_MAIN_VIEW_FEEDS_TESTS
     tests/main_view/workspace_resets_imports_test.cpp
     tests/main_view/widget_search_test.cpp
     tests/main_view/canvas_views_test.cpp
+    tests/main_view/widget_symbols_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_FEEDS_TESTS} tests/main_view/layout_import_sandbox_test.cpp)
 

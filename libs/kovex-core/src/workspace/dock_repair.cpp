@@ -62,6 +62,9 @@ DockLayout repair_dock_layout(DockLayout layout)
         return !panel_kind_linkable(tab.kind) || color >= link_color_count
             || (tab.instance != 0 && !known.contains(tab));
     });
+    std::erase_if(layout.symbols, [&](auto const& entry) {
+        return entry.second.empty() || (entry.first.instance != 0 && !known.contains(entry.first));
+    });
     for (auto const tab : known)
         layout.next_instance = std::max(layout.next_instance, tab.instance);
 

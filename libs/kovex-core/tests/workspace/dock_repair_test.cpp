@@ -58,7 +58,7 @@ TEST(DockRepair, PlacesMissingPrimaryWidgets)
     expect_consistent(pair);
 }
 
-TEST(DockRepair, DropsRepeatsBadHiddenEntriesAndLinks)
+TEST(DockRepair, DropsRepeatsBadHiddenEntriesLinksAndSymbols)
 {
     auto layout = layout_of(split(1, Axis::Row,
                                 { { 1, island(2, { tab(Watchlist), tab(Chart), tab(Watchlist) }, 2) },
@@ -67,6 +67,8 @@ TEST(DockRepair, DropsRepeatsBadHiddenEntriesAndLinks)
     layout.hidden = { tab(Chart, 4), tab(Watchlist), tab(Watchlist), tab(Tv), tab(Tv) };
     layout.links = { { tab(Chart), 3 }, { tab(Positions), 1 }, { tab(Chart, 9), 2 }, { tab(News), 6 },
         { tab(News, 2), 5 }, { tab(Level2), 0 } };
+    layout.symbols
+        = { { tab(Level2), "KVXA" }, { tab(TimeSales, 7), "AAPL" }, { tab(News, 2), "MSFT" }, { tab(OrderEntry), "" } };
     auto const repaired = repair_dock_layout(layout);
     auto const& row = std::get<Split>(repaired.root);
     auto const& first = std::get<Island>(row.children[0].node);
@@ -76,6 +78,9 @@ TEST(DockRepair, DropsRepeatsBadHiddenEntriesAndLinks)
     EXPECT_EQ(repaired.hidden, primaries({ Tv }));
     std::map<TabId, std::uint8_t> const links { { tab(Chart), 3 }, { tab(News, 2), 5 }, { tab(Level2), 0 } };
     EXPECT_EQ(repaired.links, links);
+    // A widget's symbol stays with a widget that is still there (a primary always is).
+    std::map<TabId, std::string> const symbols { { tab(Level2), "KVXA" }, { tab(News, 2), "MSFT" } };
+    EXPECT_EQ(repaired.symbols, symbols);
     EXPECT_EQ(repaired.next_instance, 2u);
     expect_consistent(repaired);
 }

@@ -3,6 +3,7 @@
 
 #include "dock_json_words.h"
 
+#include <kovex/core/text.h>
 #include <kovex/core/workspace/dock_legacy_layout.h>
 #include <kovex/core/workspace/dock_repair.h>
 #include <kovex/storage/stored_file.h>
@@ -37,6 +38,12 @@ Value layout_value(DockLayout const& layout, DockSizeForm form)
     }
     if (layout.next_instance != 0)
         core::json_append_new_member(object, "next_instance", layout.next_instance);
+    if (!layout.symbols.empty()) {
+        auto symbols = Value::object();
+        for (auto const& [tab, symbol] : layout.symbols)
+            core::json_append_new_member(symbols, core::tab_id_text(tab), symbol);
+        core::json_append_new_member(object, "symbols", std::move(symbols));
+    }
     return object;
 }
 
@@ -53,11 +60,27 @@ std::map<core::TabId, std::uint8_t> read_links(Node node)
     return links;
 }
 
+// The members whose key names a widget and whose value is a text that is not blank; the text
+// trimmed.
+std::map<core::TabId, std::string> read_symbols(Node node)
+{
+    std::map<core::TabId, std::string> symbols;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        auto const tab = core::parse_tab_id(node.key(i));
+        auto const& value = node.member(i).value();
+        if (!tab || !value.is_string())
+            continue;
+        if (auto const symbol = core::trim(value.get_ref<std::string const&>()); !symbol.empty())
+            symbols.insert_or_assign(*tab, std::string(symbol));
+    }
+    return symbols;
+}
+
 ReadResult<DockLayout> read_current(Node node, DockReadBudget& budget)
 {
     if (node.kind() != ValueKind::Object)
         return read_failure(invalid_type(node, "struct DockLayout"));
-    if (auto repeat = duplicate_field(node, { "root", "next_id", "hidden", "links", "next_instance" }))
+    if (auto repeat = duplicate_field(node, { "root", "next_id", "hidden", "links", "next_instance", "symbols" }))
         return read_failure(std::move(*repeat));
     std::optional<core::DockNode> root;
     DockLayout layout;
@@ -77,6 +100,9 @@ ReadResult<DockLayout> read_current(Node node, DockReadBudget& budget)
         } else if (key == "links") {
             if (member.kind() == ValueKind::Object)
                 layout.links = read_links(member);
+        } else if (key == "symbols") {
+            if (member.kind() == ValueKind::Object)
+                layout.symbols = read_symbols(member);
         }
     }
     if (!root)

@@ -309,6 +309,18 @@ TEST(DockLayoutReading, RepairsWhatItReads)
         "links": {"Chart": 3, "Positions": 1, "Chart#9": 2, "News": 6, "Level2": "red", "Bogus": 1}})");
     ASSERT_TRUE(links);
     EXPECT_EQ(links->links, (std::map<TabId, std::uint8_t> { { { PanelKind::Chart, 0 }, 3 } }));
+
+    // The widgets' symbols: texts trimmed; blanks, other values and unknown widgets left out.
+    auto const symbols = parse_dock_layout(R"({"root": {"type": "island", "id": 1, "tabs": ["Level2", "TimeSales"]},
+        "symbols": {"Level2": " KVXA ", "TimeSales": "  ", "OptionChain": 5, "Bogus": "X", "Watchlist": "AAPL"}})");
+    ASSERT_TRUE(symbols);
+    EXPECT_EQ(symbols->symbols,
+        (std::map<TabId, std::string> {
+            { { PanelKind::Watchlist, 0 }, "AAPL" }, { { PanelKind::Level2, 0 }, "KVXA" } }));
+    auto const not_an_object
+        = parse_dock_layout(R"({"root": {"type": "island", "id": 1, "tabs": ["Level2"]}, "symbols": ["KVXA"]})");
+    ASSERT_TRUE(not_an_object);
+    EXPECT_TRUE(not_an_object->symbols.empty());
 }
 
 TEST(DockLayoutReading, FailsWithTheCurrentFormsError)
@@ -373,12 +385,14 @@ TEST(DockLayoutWriting, WritesTheFileMembersInOrderLeavingOutEmptyOnes)
     layout.next_instance = 4;
     core::dock_add_widget(layout, PanelKind::Chart, 3, 1);
     layout.links = { { { PanelKind::News, 0 }, 2 }, { { PanelKind::Chart, 5 }, 1 }, { { PanelKind::Chart, 0 }, 5 } };
+    layout.symbols = { { { PanelKind::TimeSales, 0 }, "KVXA" }, { { PanelKind::Chart, 5 }, "AAPL240315C00150000" } };
     auto const value = dock_layout_to_json_value(layout);
     EXPECT_EQ(write_compact(value["links"]), R"({"Chart":5,"Chart#5":1,"News":2})");
+    EXPECT_EQ(write_compact(value["symbols"]), R"({"Chart#5":"AAPL240315C00150000","TimeSales":"KVXA"})");
     std::vector<std::string> keys;
     for (auto const& [key, member] : value.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string> { "root", "next_id", "hidden", "links", "next_instance" }));
+    EXPECT_EQ(keys, (std::vector<std::string> { "root", "next_id", "hidden", "links", "next_instance", "symbols" }));
     EXPECT_EQ(value["next_instance"], 5u);
     EXPECT_EQ(parse_dock_layout(write_compact(value)), layout);
     EXPECT_EQ(parse_dock_layout(dock_layout_file_text(layout)), layout);

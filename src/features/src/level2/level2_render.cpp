@@ -243,7 +243,7 @@ gui::AnyElement Level2View::render(gui::Window& window, gui::Context<Level2View>
     auto self = cx.weak_entity();
     auto root = symbol_widget_root("level2", app);
     if (!canvas_mode)
-        root.child(symbol_widget_header(symbol, search, app));
+        root.child(symbol_widget_header(symbol, search, "kovex::features::level2", "level 2 search", app));
     auto area = gui::div();
     area.relative().w_full().flex_1().min_h(design_px(0));
     bool const drawn_compact = compact;

@@ -8,6 +8,7 @@
 #include <kovex/features/main_view/canvas_widget_views.h>
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/unsynced_chart_badge.h>
+#include <kovex/features/main_view/widget_symbols.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/kit/prim/notification.h>
@@ -130,6 +131,7 @@ void drop_symbol_on_widget(
         break;
     default: break;
     }
+    record_dock_symbols(view, app);
     cx.notify();
 }
 

@@ -2,9 +2,11 @@
 #include <kovex/features/main_view/dock_reconcile.h>
 
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/canvas_reconcile.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/order_entry_routing.h>
 #include <kovex/features/main_view/widget_factory.h>
+#include <kovex/features/main_view/widget_symbols.h>
 
 #include <algorithm>
 
@@ -34,12 +36,19 @@ void reconcile_dock_widgets(MainView& view, gui::Window& window, gui::Context<Ma
             if (held != view.dock_instances.end() && !renderer_swap)
                 continue;
             auto created = new_canvas_widget(tab.kind, ref, view, window, cx);
-            if (auto const color = widget_link_color(view, ref); color && !renderer_swap)
-                if (auto const& symbol = view.link_symbols[core::link_color_index(*color)])
+            if (core::panel_kind_linkable(tab.kind) && !renderer_swap) {
+                std::optional<std::string> group;
+                if (auto const color = widget_link_color(view, ref))
+                    group = view.link_symbols[core::link_color_index(*color)];
+                auto const own = dock_records_symbol(tab.kind) ? stored_widget_symbol(view, ref) : std::nullopt;
+                if (auto const symbol = canvas_starting_symbol(own, group))
                     canvas_widget_set_symbol(created.widget, *symbol, cx.app());
+            }
             view.dock_instances.insert_or_assign(tab, std::move(created.widget));
             view.dock_instance_observers.insert_or_assign(tab, std::move(created.observers));
             view.dock_instance_subscribers.insert_or_assign(tab, std::move(created.subscriber));
+            // The symbol it starts on is its record; a later change of it writes the layout.
+            note_dock_widget_symbol(view, tab, cx.app());
         }
     set_dock_market_data_activity(view);
 }

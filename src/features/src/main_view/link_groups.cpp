@@ -4,6 +4,7 @@
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/workspace/canvas_operations.h>
 #include <kovex/core/workspace/dock_operations.h>
+#include <kovex/features/main_view/widget_symbols.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/widget_helpers/link_group_members.h>
 #include <kovex/storage/stores.h>
@@ -198,6 +199,7 @@ void set_widget_link_color(
             if (auto const root = nonempty_root(widget_current_symbol(view, ref, cx.app())))
                 remembered = *root;
         }
+        record_dock_symbols(view, cx.app());
     }
     cx.notify();
 }
@@ -221,6 +223,7 @@ void propagate_widget_symbol(MainView& view, WidgetRef const& ref, std::string_v
     }
     if (canvas_changed)
         save_canvas(view);
+    record_dock_symbols(view, cx.app());
 }
 
 } // namespace kovex::features

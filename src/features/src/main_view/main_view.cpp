@@ -12,6 +12,7 @@
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/ticket_host.h>
 #include <kovex/features/main_view/widget_factory.h>
+#include <kovex/features/main_view/widget_symbols.h>
 #include <kovex/features/widget_helpers/flow_store.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
@@ -193,6 +194,7 @@ gui::Entity<MainView> new_main_view(MainViewSetup setup, gui::Window& window, gu
         subscribe_main_view_inputs(view, window, cx);
 
         view.mode = view.canvas.mode;
+        restore_widget_symbols(view, app);
         view.font_scale_seen = scale;
         view.chat_slot_presence = SlotPresence { 0, view.chat_open, view.chat_open, 0 };
         view.floating_ticket_windows = setup.floating_ticket_windows;

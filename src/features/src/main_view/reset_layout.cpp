@@ -81,8 +81,12 @@ void reset_workspace_layout(MainView& view, gui::Context<MainView>& cx)
         bring_back_popouts_where(
             view, [](WidgetRef const& ref) { return std::holds_alternative<widget_ref::Dock>(ref); }, cx);
         auto const instances = view.dock.next_instance;
+        // The primary widgets stay, with the symbols they show.
+        auto symbols = std::move(view.dock.symbols);
+        std::erase_if(symbols, [](auto const& entry) { return entry.first.instance != 0; });
         view.dock = core::default_dock_layout();
         view.dock.next_instance = instances;
+        view.dock.symbols = std::move(symbols);
         save_dock(view);
         if (view.files)
             storage::retain_dock_extra_charts({}, view.files->chart_state_store());

@@ -2,6 +2,7 @@
 #include <kovex/features/main_view/symbol_feeds.h>
 
 #include <kovex/features/main_view/canvas_widget_views.h>
+#include <kovex/features/main_view/widget_symbols.h>
 
 namespace kovex::features {
 
@@ -34,6 +35,7 @@ void feed_primary_depth_views(MainView& view, std::string_view symbol, gui::Cont
     view.primary_symbol = std::string(symbol);
     for (auto const kind : { core::PanelKind::ActiveTrader, core::PanelKind::TimeSales, core::PanelKind::Level2 })
         feed_primary(view, kind, symbol, cx.app());
+    record_dock_symbols(view, cx.app());
     cx.notify();
 }
 

@@ -1,6 +1,7 @@
 // The frame of the one-symbol market widgets.
 #include <kovex/features/shared/symbol_widget_frame.h>
 
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -23,8 +24,8 @@ gui::Div symbol_widget_root(char const* id, gui::App& app)
     return root;
 }
 
-gui::AnyElement symbol_widget_header(
-    std::string symbol, std::optional<gui::Entity<WidgetSearch>> const& search, gui::App& app)
+gui::AnyElement symbol_widget_header(std::string symbol, std::optional<gui::Entity<WidgetSearch>> const& search,
+    std::string probe_target, std::string probe_label, gui::App& app)
 {
     auto header = kit::fixed(kit::row_box());
     header.w_full()
@@ -38,8 +39,13 @@ gui::AnyElement symbol_widget_header(
                    .font_weight(600)
                    .text_color(theme_color(&ThemePalette::text, app))
                    .child(std::move(symbol)));
-    if (search)
-        header.child(gui::AnyView(*search));
+    if (search) {
+        auto field = gui::div();
+        field.relative()
+            .child(gui::AnyView(*search))
+            .child(position_log_probe(std::move(probe_target), std::move(probe_label)));
+        header.child(std::move(field));
+    }
     return gui::AnyElement(std::move(header));
 }
 

@@ -23,7 +23,8 @@ gui::AnyElement TimeSalesView::render(gui::Window&, gui::Context<TimeSalesView>&
     auto scope = app::perf_scope_start(app::perf_name::time_sales, app.clock());
     auto root = symbol_widget_root("time-sales", app);
     if (!canvas_mode)
-        root.child(symbol_widget_header(core::display_symbol(symbol), search, app));
+        root.child(symbol_widget_header(
+            core::display_symbol(symbol), search, "kovex::features::time_and_sales", "time and sales search", app));
     auto body = kit::filling(gui::div());
     body.relative().min_h(design_px(0)).w_full().child(gui::AnyView(table));
     root.child(std::move(body));

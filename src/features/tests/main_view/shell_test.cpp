@@ -260,10 +260,15 @@ TEST(Shell, ResettingTheDockKeepsTheInstanceCounter)
     w.redraw();
     ASSERT_EQ(w.view().dock.next_instance, 2u);
     w.dock_saves();
+    // The primary widgets keep the symbols they show; the extra charts' records go with them.
+    auto kept = w.view().dock.symbols;
+    std::erase_if(kept, [](auto const& entry) { return entry.first.instance != 0; });
+    EXPECT_EQ(kept.at({ core::PanelKind::TimeSales, 0 }), "SPY");
     w.update([](MainView& view, gui::Context<MainView>& cx) { reset_workspace_layout(view, cx); });
     w.redraw();
     auto expected = core::default_dock_layout();
     expected.next_instance = 2;
+    expected.symbols = kept;
     EXPECT_EQ(w.view().dock, expected);
     EXPECT_EQ(w.stored_dock(), expected);
     EXPECT_EQ(w.dock_saves(), 1u);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace kovex::core {
@@ -20,6 +21,9 @@ struct DockLayout {
     std::map<TabId, std::uint8_t> links {};
     // The highest instance number handed out to an extra widget, one counter for all kinds.
     std::uint64_t next_instance { 0 };
+    // The symbol each widget showed last, by tab, for the widgets that keep no symbol of their
+    // own elsewhere: each starts on it again in the next session.
+    std::map<TabId, std::string> symbols {};
 
     bool operator==(DockLayout const&) const = default;
 };

@@ -18,9 +18,10 @@ namespace kovex::features {
 // The widget's root: a full-size column on the surface colour that clips what overflows it.
 gui::Div symbol_widget_root(char const* id, gui::App& app);
 
-// The header row above the widget outside the canvas: the symbol, then the widget's search.
-gui::AnyElement symbol_widget_header(
-    std::string symbol, std::optional<gui::Entity<WidgetSearch>> const& search, gui::App& app);
+// The header row above the widget outside the canvas: the symbol, then the widget's search,
+// whose place `probe_target` logs as "{probe_label} at x,y" (for the end-to-end tests).
+gui::AnyElement symbol_widget_header(std::string symbol, std::optional<gui::Entity<WidgetSearch>> const& search,
+    std::string probe_target, std::string probe_label, gui::App& app);
 
 // The canvas search card over the widget; a press outside it hides it.
 template<typename View>
