@@ -264,10 +264,15 @@ TEST(AccountSocket, UpdatesOfAnUnauthenticatedConnectionNeverReachTheUiAndItEnds
     (void)run.frames(6);
     ASSERT_TRUE(run.next<event::WatchlistsLoaded>());
     // The refresh fails, so the connection stays unauthenticated.
+    kovex::testing::CapturedLog const rest_log("kovex_net::rest");
     run.sandbox.post("/__sandbox/fail",
         Json { { "path", "/v1/auth/refresh" }, { "status", 500 }, { "count", 10 }, { "shape", "error" } });
     run.fault("auth-expired");
     ASSERT_TRUE(run.notice("account WS auth expired"));
+    // Refreshes of one token share one request, so the reconnect's own request below is sent
+    // only once this refresh has ended.
+    ASSERT_TRUE(eventually([&] { return !rest_log.warnings().empty(); }));
+    EXPECT_THAT(rest_log.warnings(), ElementsAre("session restore refresh failed: sandbox fault"));
     EXPECT_TRUE(eventually([&] { return std::holds_alternative<socket_state::Connecting>(run.slot().state); }));
 
     std::string const position = R"({"type":"event","payload":{"name":"account.position","data":)"
