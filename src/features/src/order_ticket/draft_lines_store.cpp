@@ -139,21 +139,20 @@ void store_draft_lines(gui::Entity<DraftLinesStore> const& store, std::vector<co
     });
 }
 
-std::vector<core::DraftLine> ticket_draft_lines(OrderTicket& ticket, gui::App& app)
-{
-    if (ticket.last_result) {
-        if (*ticket.last_result == snapshot_ticket(ticket, app))
-            return {};
-        ticket.last_result.reset();
-    }
-    if (!ticket.ticket_shown)
-        return {};
-    return core::build_draft_lines(draft_request(ticket, app));
-}
-
 void publish_draft_lines(OrderTicket& ticket, gui::App& app)
 {
-    store_draft_lines(ticket.draft_lines_store, ticket_draft_lines(ticket, app), app);
+    if (ticket.last_result && *ticket.last_result != snapshot_ticket(ticket, app))
+        ticket.last_result.reset();
+    if (ticket.last_result || !ticket.ticket_shown) {
+        ticket.draft_snapshot.reset();
+        store_draft_lines(ticket.draft_lines_store, {}, app);
+        return;
+    }
+    auto request = draft_request(ticket, app);
+    if (!core::draft_snapshot_changed(ticket.draft_snapshot, request, true))
+        return;
+    store_draft_lines(ticket.draft_lines_store, core::build_draft_lines(request), app);
+    core::set_draft_snapshot(ticket.draft_snapshot, std::move(request));
 }
 
 } // namespace kovex::features::order_ticket

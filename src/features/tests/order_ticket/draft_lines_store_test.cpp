@@ -1,5 +1,6 @@
 // The draft lines the ticket publishes for the charts: only while shown, not while it still shows
-// the order last placed, with the exits' amounts, and a change only when the lines differ.
+// the order last placed, with the exits' amounts, rebuilt only when the ticket's summary changed
+// and a change only when the lines differ.
 #include "ticket_harness.h"
 
 #include <kovex/features/order_ticket/draft_lines_store.h>
@@ -95,6 +96,23 @@ TEST(DraftLines, ChangeOnlyWhenTheLinesDiffer)
 
     h.type_into(h.read().stop_loss_input.input, "47");
     EXPECT_EQ(changes, 1);
+}
+
+TEST(DraftLines, AreRebuiltOnlyWhenTheTicketsSummaryChanged)
+{
+    TicketHarness h;
+    show_buy_with_exits(h);
+    auto const store = draft_lines_store_global(h.app());
+    // Lines taken out of the store stay out while the ticket's summary stays the same.
+    store_draft_lines(store, {}, h.app());
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) {
+        t.details_open = true;
+        cx.notify();
+    });
+    EXPECT_TRUE(line_ids(h).empty());
+
+    h.type_into(h.read().stop_loss_input.input, "47");
+    EXPECT_EQ(line_ids(h), (std::vector<std::string> { "entry", "tp", "sl" }));
 }
 
 TEST(DraftLines, AMarketOrderHasExitsButNoEntry)

@@ -22,10 +22,9 @@ gui::Entity<DraftLinesStore> draft_lines_store_global(gui::App& app);
 // Replaces the lines and notifies only when they differ from the stored ones.
 void store_draft_lines(gui::Entity<DraftLinesStore> const& store, std::vector<core::DraftLine> lines, gui::App& app);
 
-// What the ticket would draw now: nothing while hidden or while it still shows exactly the
-// order last placed (that snapshot is dropped at the first change).
-std::vector<core::DraftLine> ticket_draft_lines(OrderTicket& ticket, gui::App& app);
-
+// Publishes what the ticket would draw now: nothing while hidden or while it still shows exactly
+// the order last placed (that snapshot is dropped at the first change). The lines are rebuilt
+// only when the ticket's summary differs from the one last drawn.
 void publish_draft_lines(OrderTicket& ticket, gui::App& app);
 
 } // namespace kovex::features::order_ticket

@@ -16,6 +16,7 @@
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
 #include <kovex/core/linked_orders/linked_group.h>
+#include <kovex/core/order_entry/draft_lines.h>
 #include <kovex/core/order_entry/price_input.h>
 #include <kovex/core/orders/order_defaults.h>
 #include <kovex/core/orders/order_vocabulary.h>
@@ -163,6 +164,8 @@ struct OrderTicket {
     bool show_field_errors { false };
     std::optional<std::string> notice {};
     std::optional<TicketSnapshot> last_result {};
+    // The summary the ticket last drew as lines; the lines are rebuilt only when it changes.
+    std::optional<core::DraftSnapshot> draft_snapshot {};
     bool ticket_shown { false };
     bool details_open { false };
     bool focus_quantity { false };
