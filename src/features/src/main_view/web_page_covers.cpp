@@ -48,7 +48,7 @@ void sync_widget(MainView const& view, CanvasWidget const& widget, WidgetRef con
 // canvas's windows shift under the pages: each page shows its picture meanwhile.
 bool canvas_gesture_covers(MainView const& view, std::uint64_t id)
 {
-    if (view.placement || view.interaction_hold)
+    if (view.placement)
         return true;
     if (!view.canvas_drag)
         return false;
@@ -62,23 +62,12 @@ bool canvas_gesture_covers(MainView const& view, std::uint64_t id)
 
 } // namespace
 
-void report_overlays(MainView& view, std::vector<gui::Bounds> overlays, bool hold, gui::Context<MainView>& cx)
-{
-    if (view.reported_overlays == overlays && view.interaction_hold == hold)
-        return;
-    view.reported_overlays = std::move(overlays);
-    view.interaction_hold = hold;
-    cx.notify();
-}
-
 std::vector<web_chart::Rect> workspace_overlays(MainView const& view)
 {
     std::vector<web_chart::Rect> overlays;
-    overlays.reserve(view.open_menu_rects.size() + view.reported_overlays.size() + 1);
+    overlays.reserve(view.open_menu_rects.size() + 1);
     for (auto const& menu : view.open_menu_rects)
         overlays.push_back(rect_of(menu));
-    for (auto const& reported : view.reported_overlays)
-        overlays.push_back(rect_of(reported));
     if (view.notification_rect)
         overlays.push_back(rect_of(*view.notification_rect));
     return overlays;
@@ -87,8 +76,7 @@ std::vector<web_chart::Rect> workspace_overlays(MainView const& view)
 void sync_web_page_covers(MainView const& view, gui::Window& window, gui::App& app)
 {
     bool const dragging = !view.maximized_chart && view.mode == core::WorkspaceMode::Dock && window.has_active_drag();
-    web_chart::Covering const covering { workspace_overlays(view),
-        view.dialog_open || dragging || view.interaction_hold, true, false };
+    web_chart::Covering const covering { workspace_overlays(view), view.dialog_open || dragging, true, false };
     for (auto const& [kind, widget] : view.primaries)
         sync_widget(view, widget, widget_ref::Primary { kind }, covering, window, app);
     for (auto const& [id, widget] : view.canvas_widgets) {

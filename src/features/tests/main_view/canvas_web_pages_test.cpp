@@ -293,34 +293,38 @@ TEST(CanvasWebPages, WhileWindowsMoveOrAWidgetWaitsToBePlacedThePagesShowTheirPi
     }
 }
 
-TEST(CanvasWebPages, AReportedHoldOrOverlayShowsThePagesPicturesUntilItIsWithdrawn)
+TEST(CanvasWebPages, AMenuOrAFocusedPopupShowsThePagesPicturesUntilItCloses)
 {
     auto w = chart_and_tv();
     w.sign_in();
     auto& chart = chart_page(w);
     auto& tv = tv_page(w);
-    auto const report = [&](std::vector<gui::Bounds> overlays, bool hold) {
-        w.update([&](MainView& view, gui::Context<MainView>& cx) { report_overlays(view, overlays, hold, cx); });
+    auto const report = [&](std::vector<gui::Bounds> menus, bool popup) {
+        w.update([&](MainView& view, gui::Context<MainView>& cx) {
+            view.open_menu_rects = menus;
+            view.dialog_open = popup;
+            cx.notify();
+        });
         w.redraw();
     };
     struct Case {
         char const* name;
-        bool hold;
-        bool overlay_on_chart;
+        bool popup;
+        bool menu_on_chart;
         bool chart_covered;
         bool tv_covered;
     };
     for (auto const& c : std::vector<Case> {
-             { "an overlay over the chart", false, true, true, false },
-             { "an interaction held", true, false, true, true },
+             { "a menu over the chart", false, true, true, false },
+             { "a popup holding the focus", true, false, true, true },
          }) {
         SCOPED_TRACE(c.name);
         auto const chart_before = chart.capture_calls;
         auto const tv_before = tv.capture_calls;
-        std::vector<gui::Bounds> overlays;
-        if (c.overlay_on_chart)
-            overlays.push_back(gui::Bounds { chart.bounds.origin, { 20, 20 } }); // its top-left corner
-        report(std::move(overlays), c.hold);
+        std::vector<gui::Bounds> menus;
+        if (c.menu_on_chart)
+            menus.push_back(gui::Bounds { chart.bounds.origin, { 20, 20 } }); // its top-left corner
+        report(std::move(menus), c.popup);
         EXPECT_EQ(chart.capture_calls > chart_before, c.chart_covered);
         EXPECT_EQ(tv.capture_calls > tv_before, c.tv_covered);
         for (auto* page : { &chart, &tv })
@@ -330,7 +334,7 @@ TEST(CanvasWebPages, AReportedHoldOrOverlayShowsThePagesPicturesUntilItIsWithdra
         EXPECT_EQ(!chart.visible, c.chart_covered);
         EXPECT_EQ(!tv.visible, c.tv_covered);
         report({}, false);
-        EXPECT_TRUE(chart.visible && tv.visible) << "shown again when the report is withdrawn";
+        EXPECT_TRUE(chart.visible && tv.visible) << "shown again when it closes";
     }
 }
 

@@ -204,9 +204,8 @@ struct MainView {
     bool floating_ticket_windows { false };
     order_ticket::PlacementCell ticket_placement { std::make_shared<std::optional<order_ticket::TicketPlacement>>() };
     std::vector<gui::Subscription> ticket_subscriptions;
-    // The ticket's shown flag as the main view last saw it, and what waits for the ticket to hide.
+    // The ticket's shown flag as the main view last saw it.
     bool ticket_shown_copy { false };
-    std::function<void(MainView&, gui::Context<MainView>&)> postponed_ticket_action;
     // A user is signed in; and the activation without which no extra dock instance is made.
     bool workspace_active { false };
     bool activated { false };
@@ -232,11 +231,9 @@ struct MainView {
     std::optional<gui::Subscription> notification_observer;
     std::optional<gui::Bounds> notification_rect;
     std::vector<gui::Bounds> open_menu_rects;
-    std::vector<gui::Bounds> reported_overlays;
     // The settings page covers the workspace; and a dialog, popup or popover has the focus.
     bool web_views_hidden { false };
     bool dialog_open { false };
-    bool interaction_hold { false };
     std::optional<WidgetRef> link_menu_for;
     SlotPresence chat_slot_presence;
     SlotPresence ticket_slot_presence;

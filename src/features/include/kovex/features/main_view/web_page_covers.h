@@ -13,21 +13,16 @@
 
 namespace kovex::features {
 
-// Keeps the overlays another view draws over the workspace, and whether it holds an interaction
-// that the web views must treat like a moving window; redraws when either changed.
-void report_overlays(MainView& view, std::vector<gui::Bounds> overlays, bool hold, gui::Context<MainView>& cx);
-
 // The floating interface over the workspace this frame: the open menus, popovers and tooltips,
-// the overlays other views reported, and the notifications.
+// and the notifications.
 std::vector<web_chart::Rect> workspace_overlays(MainView const& view);
 
 // Each chart and TV page's cover decision for this frame, before the workspace draws: a page the
 // workspace lays out (the maximized chart alone while one is; in the dock the shown tabs; on the
 // canvas its windows) is covered by the overlays that reach it, or always while a dialog or a
-// popup holds the focus or a reported interaction is held (in the dock while something is dragged;
-// on the canvas while a widget waits to be placed, a window moves or another window is resized);
-// any other page is not
-// shown. A page in a pop-out window of its own is never covered.
+// popup holds the focus (in the dock while something is dragged; on the canvas while a widget
+// waits to be placed, a window moves or another window is resized); any other page is not shown. A page in a pop-out
+// window of its own is never covered.
 void sync_web_page_covers(MainView const& view, gui::Window& window, gui::App& app);
 
 } // namespace kovex::features
