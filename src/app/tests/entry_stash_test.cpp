@@ -170,7 +170,7 @@ TEST(ReturnFailedRows, GroupKeepsOnlyTheRowsWhoseOrdersFailed)
     auto const& returned = stash.returned.front();
     ASSERT_EQ(returned.rows.size(), 1u);
     EXPECT_EQ(returned.rows[0].row.id, 2u);
-    EXPECT_EQ(returned.rows[0].note, "Price too far");
+    EXPECT_EQ(returned.rows[0].problem, "Price too far");
     // Its trigger-following limit is now the price that went out with it.
     EXPECT_EQ(returned.rows[0].row.price, (core::PriceInput { "10.50", std::nullopt }));
     EXPECT_TRUE(returned.partial);

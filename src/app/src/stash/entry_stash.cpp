@@ -57,16 +57,7 @@ bool return_row(EntryStash& stash, SentEntry const& entry, core::EntryRow const&
 bool return_group(EntryStash& stash, SentEntry const& entry, SentGroup const& group, OrderOutcome const& outcome)
 {
     auto const results = core::row_results(group.plan, to_send_outcome(outcome));
-    std::vector<ReturnedRow> kept;
-    for (auto const& row : group.rows) {
-        auto const result = std::find_if(results.begin(), results.end(),
-            [&](core::RowResult const& candidate) { return candidate.row_id == row.id; });
-        if (result == results.end() || !result->notice)
-            continue;
-        auto returned = row;
-        core::fix_trigger_prices(returned, group.plan);
-        kept.push_back({ std::move(returned), *result->notice });
-    }
+    auto kept = core::returned_rows(group.rows, results, group.plan);
     if (kept.empty())
         return false;
     bool const partial = kept.size() < group.rows.size();

@@ -9,6 +9,7 @@
 #include <kovex/core/order_entry/order_entry_review.h>
 #include <kovex/core/order_entry/order_entry_row.h>
 #include <kovex/core/order_entry/order_entry_send.h>
+#include <kovex/core/order_entry/returned_rows.h>
 #include <kovex/net/events.h>
 
 #include <chrono>
@@ -78,12 +79,7 @@ struct SentEntry {
     gui::Instant sent_at {};
 };
 
-struct ReturnedRow {
-    core::EntryRow row;
-    std::string note;
-
-    bool operator==(ReturnedRow const&) const = default;
-};
+using ReturnedRow = core::ReturnedRow;
 
 // Rows that came back from a failed order and wait for a panel.
 struct ReturnedGroup {
