@@ -114,7 +114,6 @@ void choose_watchlist_column_set(WatchlistView& view, core::ColumnSet const& set
     store_columns(view, set.columns, cx.app());
     view.set_editor_open = false;
     view.set_error.reset();
-    view.columns_menu_open = false;
     cx.notify();
 }
 

@@ -222,12 +222,7 @@ gui::Div column_set_row(std::optional<std::string> const& matching, std::size_t 
     auto row = kit::check_menu_item(gui::ElementId("wl-set-" + std::to_string(n)), set.name, active, app);
     row.text_size(design_px(12));
     row.on_click(on_view_click(self, [set](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
-        if (v.prefs)
-            storage::set_watchlist_columns(set.columns, *v.prefs);
-        v.set_editor_open = false;
-        v.set_error.reset();
-        raise_watchlist_prefs_changed(vcx.app());
-        vcx.notify();
+        choose_watchlist_column_set(v, set, vcx);
     }));
     if (deletable) {
         auto remove = kit::fixed(gui::div());

@@ -147,7 +147,7 @@ TEST(WatchlistColumnSets, ChoosingASetReplacesTheColumnsAndDeletingNeedsTheExact
     });
     EXPECT_THAT(visible_watchlist_columns(stored(w)),
         ElementsAre(Price, NetChange, ChangePercent, Bid, Ask, BidSize, AskSize, Spread, TotalVolume));
-    EXPECT_FALSE(w.read().columns_menu_open);
+    EXPECT_TRUE(w.read().columns_menu_open) << "the menu stays open";
     EXPECT_EQ(active_watchlist_column_set(w.read()), "Quotes");
 
     w.update(

@@ -49,7 +49,7 @@ void save_watchlist_column_set(WatchlistView& view, gui::Context<WatchlistView>&
 // Removes every user set of exactly that name.
 void delete_watchlist_column_set(WatchlistView& view, std::string_view name, gui::Context<WatchlistView>& cx);
 
-// The set's columns become the stored list; the set editor and the columns menu close.
+// The set's columns become the stored list; the set editor closes, the columns menu stays open.
 void choose_watchlist_column_set(WatchlistView& view, core::ColumnSet const& set, gui::Context<WatchlistView>& cx);
 
 // The user's sets (none without preferences).
