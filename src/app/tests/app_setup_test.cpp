@@ -5,6 +5,7 @@
 #include <kovex/app/program/app_handlers.h>
 #include <kovex/app/program/app_quitting.h>
 #include <kovex/app/program/app_setup.h>
+#include <kovex/app/program/process_values.h>
 #include <kovex/app/program/program_clock.h>
 #include <kovex/app/program/start_program.h>
 #include <kovex/app/state/app_views.h>
@@ -29,6 +30,7 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,7 @@ SetupOptions recorded_setup(Trace& trace, QuietNetwork& network, core::Clock con
     options.trace = [&trace](std::string_view step) { trace.emplace_back(step); };
     options.load_config = [] {
         storage::Config config;
-        config.tv_stream_url = "https://tv.example/live.m3u8";
+        config.tv_stream_url = "  https://tv.example/live.m3u8\n";
         config.chat_api_url = "https://chat.example";
         return config;
     };
@@ -142,6 +144,11 @@ TEST(ApplicationSetUp, RunsItsStepsInOrderThenOpensTheMainWindowCentredAtItsSize
     EXPECT_TRUE(test.app().actions().contains("kovex::ToggleAiChat"));
     EXPECT_TRUE(test.app().actions().contains(WidgetAction::name)) << "a widget's own action";
     EXPECT_FALSE(test.app().actions().contains("kovex::toggleaichat"));
+
+    // The live TV address the build configuration gives is used without its blanks, and only once.
+    EXPECT_EQ(tv_stream_url(), std::optional<std::string>("https://tv.example/live.m3u8"));
+    EXPECT_FALSE(set_tv_stream_url("https://other.example/"));
+    EXPECT_EQ(tv_stream_url(), std::optional<std::string>("https://tv.example/live.m3u8"));
 }
 
 // Which windows close, and whether the program ends.

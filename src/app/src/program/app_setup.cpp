@@ -133,7 +133,7 @@ void setup_application(gui::App& app, SetupOptions options)
 
     // 10.–11. The two process-wide values.
     step("process values");
-    set_live_tv_stream_url(config.tv_stream_url);
+    set_tv_stream_url(config.tv_stream_url);
     set_assistant_available(storage::resolve_chat_api_url(config).has_value());
 
     // 12. The documentation.

@@ -1,6 +1,8 @@
 // The two process-wide values, each written once under its own lock and read from any thread.
 #include <kovex/app/program/process_values.h>
 
+#include <kovex/core/text.h>
+
 #include <mutex>
 
 namespace kovex::app {
@@ -43,12 +45,12 @@ WriteOnce<bool>& assistant()
 
 } // namespace
 
-bool set_live_tv_stream_url(std::string url)
+bool set_tv_stream_url(std::string_view url)
 {
-    return stream_url().set(std::move(url));
+    return stream_url().set(std::string(core::trim(url)));
 }
 
-std::optional<std::string> live_tv_stream_url()
+std::optional<std::string> tv_stream_url()
 {
     return stream_url().get();
 }

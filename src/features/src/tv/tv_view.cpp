@@ -126,7 +126,7 @@ TvSources program_tv_sources(storage::PrefsStore* prefs)
 {
     TvSources sources;
     sources.prefs = prefs;
-    sources.stream_url = [] { return app::live_tv_stream_url(); };
+    sources.stream_url = [] { return app::tv_stream_url(); };
     sources.app_keys = [] { return app::app_bindings_for_page(); };
     return sources;
 }
@@ -191,18 +191,6 @@ void place_tv_on_canvas(TvView& view, float canvas_zoom, bool pan_tool, gui::Con
 {
     set_tv_canvas_zoom(view, canvas_zoom, cx);
     set_tv_pan_mode(view, pan_tool);
-}
-
-void place_tv_in_dock(TvView& view, gui::Context<TvView>& cx)
-{
-    if (!view.popped_out) {
-        if (view.canvas_zoom != 1.0F) {
-            view.canvas_zoom = 1.0F;
-            cx.notify();
-        }
-        apply_page_zoom(view, 1.0);
-    }
-    set_tv_pan_mode(view, false);
 }
 
 void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx)

@@ -2,12 +2,9 @@
 #include <kovex/features/web_chart/chart_assets.h>
 
 #include <kovex/core/log.h>
-#include <kovex/core/text.h>
 
 #include <algorithm>
 #include <array>
-#include <mutex>
-#include <optional>
 
 namespace kovex::features::web_chart {
 
@@ -125,36 +122,6 @@ void open_external_url(std::string_view url, UrlOpener const& open)
         return;
     if (!open || !open(std::string(url)))
         assets_log()->warn("opening a web address failed: the desktop's opener refused it");
-}
-
-namespace {
-
-struct StreamSlot {
-    std::mutex mutex;
-    std::optional<std::string> url;
-};
-
-StreamSlot& stream_slot()
-{
-    static StreamSlot slot;
-    return slot;
-}
-
-} // namespace
-
-void set_tv_stream_url(std::string_view url)
-{
-    auto& slot = stream_slot();
-    std::scoped_lock lock(slot.mutex);
-    if (!slot.url)
-        slot.url = std::string(core::trim(url));
-}
-
-std::string tv_stream_url()
-{
-    auto& slot = stream_slot();
-    std::scoped_lock lock(slot.mutex);
-    return slot.url.value_or(std::string {});
 }
 
 } // namespace kovex::features::web_chart

@@ -109,12 +109,5 @@ TEST(OpenExternalUrl, StartsTheOpenerOnlyForWebAddresses)
     EXPECT_EQ(started[0], "https://example.com/a b");
 }
 
-TEST(TvStreamUrl, KeepsTheFirstTrimmedValue)
-{
-    set_tv_stream_url("  https://stream.example/live.m3u8\n");
-    set_tv_stream_url("https://other.example/");
-    EXPECT_EQ(tv_stream_url(), "https://stream.example/live.m3u8");
-}
-
 } // namespace
 } // namespace kovex::features::web_chart

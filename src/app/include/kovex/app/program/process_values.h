@@ -5,13 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kovex::app {
 
-// Whether this call wrote the value: a second write is ignored.
-bool set_live_tv_stream_url(std::string url);
+// Whether this call wrote the value, trimmed of white space: a second write is ignored.
+bool set_tv_stream_url(std::string_view url);
 // None before the set-up wrote it.
-std::optional<std::string> live_tv_stream_url();
+std::optional<std::string> tv_stream_url();
 
 bool set_assistant_available(bool available);
 // False before the set-up wrote it.

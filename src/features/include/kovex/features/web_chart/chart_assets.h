@@ -71,8 +71,4 @@ using UrlOpener = std::function<bool(std::string const& url)>;
 // anything else (mail, files, scripts) is ignored. A refused address is logged.
 void open_external_url(std::string_view url, UrlOpener const& open);
 
-// The live-TV stream address: set once at start-up (trimmed); later calls are ignored.
-void set_tv_stream_url(std::string_view url);
-std::string tv_stream_url();
-
 } // namespace kovex::features::web_chart
