@@ -297,7 +297,7 @@ TEST(TvView, ThePageZoomFollowsTheCanvasAtOrAboveOneAndIgnoresTinySteps)
     place(1.50005F);
     EXPECT_EQ(tv.fake().zoom, 7);
     EXPECT_EQ(tv.view.read(tv.t.app()).page_zoom, 1.5F);
-    tv.change([](TvView& v, auto& cx) { place_tv_in_dock(v, cx); });
+    place(1.0F);
     EXPECT_EQ(tv.fake().zoom, 1.0);
 }
 
@@ -308,7 +308,7 @@ TEST(TvView, ThePanToolOfTheCanvasIsMirroredOnlyOnChange)
     auto const before = tv.fake().scripts.size();
     for (int frame = 0; frame < 3; ++frame)
         tv.change([](TvView& v, auto& cx) { place_tv_on_canvas(v, 1.0F, true, cx); });
-    tv.change([](TvView& v, auto& cx) { place_tv_in_dock(v, cx); });
+    tv.change([](TvView& v, auto& cx) { place_tv_on_canvas(v, 1.0F, false, cx); });
     EXPECT_EQ(tv.pushes(before),
         (std::vector<std::string> {
             R"(window.__tvPush({"t":"panMode","on":true}))", R"(window.__tvPush({"t":"panMode","on":false}))" }));

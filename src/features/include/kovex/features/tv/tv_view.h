@@ -100,8 +100,6 @@ void set_tv_canvas_pan(TvView& view, bool on);
 void set_tv_canvas_zoom(TvView& view, float canvas_zoom, gui::Context<TvView>& cx);
 // On the canvas, each frame: the canvas zoom as above, and the hand tool is mirrored.
 void place_tv_on_canvas(TvView& view, float canvas_zoom, bool pan_tool, gui::Context<TvView>& cx);
-// In a dock: zoom 1 and no hand tool.
-void place_tv_in_dock(TvView& view, gui::Context<TvView>& cx);
 void set_tv_popped_out(TvView& view, bool popped_out, gui::Context<TvView>& cx);
 // What covers the widget this frame, as for a chart; nothing while popped out, where the page
 // always shows.
