@@ -177,21 +177,7 @@ void mirror_ticket_shown(MainView& view, gui::Context<MainView>& cx)
         view.ticket_open = false;
         close_ticket_window_later(view, cx);
     }
-    if (!shown && view.postponed_ticket_action)
-        cx.defer([action = std::exchange(view.postponed_ticket_action, nullptr)](
-                     MainView& v, gui::Context<MainView>& vcx) { action(v, vcx); });
     cx.notify();
-}
-
-void postpone_until_ticket_hidden(
-    MainView& view, std::function<void(MainView&, gui::Context<MainView>&)> action, gui::Context<MainView>& cx)
-{
-    if (view.ticket_shown_copy) {
-        view.postponed_ticket_action = std::move(action);
-        return;
-    }
-    view.postponed_ticket_action = nullptr;
-    cx.defer([action = std::move(action)](MainView& v, gui::Context<MainView>& vcx) { action(v, vcx); });
 }
 
 bool ticket_hosted_floating(MainView const& view)

@@ -72,7 +72,7 @@ TEST(TicketHost, AWatchlistOrderOpensTheTicketDockedInTheSidebar)
     EXPECT_TRUE(w.view().ticket_open);
 }
 
-TEST(TicketHost, TheMainViewFollowsOnlyTheTicketsShownFlagAndRunsWhatWaitsForItsHide)
+TEST(TicketHost, TheMainViewFollowsOnlyTheTicketsShownFlag)
 {
     Workspace w;
     w.sign_in();
@@ -80,22 +80,9 @@ TEST(TicketHost, TheMainViewFollowsOnlyTheTicketsShownFlagAndRunsWhatWaitsForIts
     auto const ticket = *w.view().ticket;
     int notices = 0;
     auto const counting = w.app().observe(w.entity(), [&](gui::Entity<MainView>, gui::App&) { ++notices; });
-    auto ran = std::make_shared<int>(0);
-    auto const postpone = [&] {
-        w.update([&](MainView& v, gui::Context<MainView>& cx) {
-            postpone_until_ticket_hidden(
-                v, [ran](MainView&, gui::Context<MainView>&) { ++*ran; }, cx);
-        });
-        w.test().run_until_parked();
-    };
-
-    postpone();
-    EXPECT_EQ(*ran, 1) << "a hidden ticket runs it at once";
 
     stage_from_watchlist(w, "AAPL", false);
     ASSERT_TRUE(w.view().ticket_shown_copy);
-    postpone();
-    EXPECT_EQ(*ran, 1) << "it waits while the ticket is shown";
 
     // A ticket change that leaves the flag alone redraws the ticket, not the main view.
     notices = 0;
@@ -105,16 +92,11 @@ TEST(TicketHost, TheMainViewFollowsOnlyTheTicketsShownFlagAndRunsWhatWaitsForIts
     });
     w.test().run_until_parked();
     EXPECT_EQ(notices, 0);
-    EXPECT_EQ(*ran, 1);
 
     w.update([](MainView& v, gui::Context<MainView>& cx) { hide_order_ticket(v, cx); });
     w.redraw();
     EXPECT_FALSE(w.view().ticket_shown_copy);
-    EXPECT_EQ(*ran, 2) << "the hide hands it over once";
-    w.update([](MainView& v, gui::Context<MainView>& cx) { show_order_ticket(v, std::nullopt, cx); });
-    w.update([](MainView& v, gui::Context<MainView>& cx) { hide_order_ticket(v, cx); });
-    w.redraw();
-    EXPECT_EQ(*ran, 2) << "and forgets it";
+    EXPECT_GT(notices, 0);
 }
 
 // In either host the staged ticket takes the keyboard: its quantity field holds the focus, and

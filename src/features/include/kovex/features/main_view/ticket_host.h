@@ -14,7 +14,6 @@
 #include <gui/element.h>
 #include <gui/window.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,12 +44,8 @@ void route_ticket_search_results(MainView& view, std::string const& query,
     std::vector<net::SymbolSearchResult> const& results, gui::Context<MainView>& cx);
 
 // On each notice of the ticket: when its shown flag changed, the main view keeps the new value
-// and redraws, and a hidden ticket hands the postponed action to a deferred call.
+// and redraws.
 void mirror_ticket_shown(MainView& view, gui::Context<MainView>& cx);
-// Runs `action` once, after the update in which the ticket is next seen hidden (at once, deferred,
-// when it is hidden now). A later call replaces an action still waiting.
-void postpone_until_ticket_hidden(
-    MainView& view, std::function<void(MainView&, gui::Context<MainView>&)> action, gui::Context<MainView>& cx);
 
 // The ticket's panel for the sidebar slot; none before the ticket exists.
 std::optional<gui::AnyElement> ticket_sidebar_content(MainView const& view);
