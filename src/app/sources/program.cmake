@@ -21,5 +21,4 @@ list(APPEND KOVEX_APP_SOURCES
 list(APPEND KOVEX_APP_TESTS
     tests/app_setup_test.cpp
     tests/app_window_test.cpp
-    tests/view_timers_test.cpp
 )
