@@ -97,13 +97,19 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 } // namespace
 
-UpdateResult<std::shared_ptr<HttpClient>> make_http_client(HttpClientSettings settings)
+UpdateResult<void> start_http_runtime()
 {
     static std::once_flag initialised;
     static CURLcode global = CURLE_OK;
     std::call_once(initialised, [] { global = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (global != CURLE_OK)
         return update_fail(UpdateErrorKind::System, curl_easy_strerror(global));
+    return {};
+}
+
+UpdateResult<std::shared_ptr<HttpClient>> make_http_client(HttpClientSettings settings)
+{
+    KX_TRY(start_http_runtime());
     return std::make_shared<HttpClient>(std::move(settings));
 }
 

@@ -128,17 +128,25 @@ void update_worker_main(WorkerConfig const& config, CommandReceiver& commands, E
     }
 }
 
+void run_update_worker(WorkerConfig config, CommandReceiver commands, EventSender events)
+{
+    {
+        auto sender = std::move(events);
+        if (auto runtime = config.start_runtime ? config.start_runtime() : UpdateResult<void> {}; !runtime)
+            worker_log()->error("updates: no runtime: {}", runtime.error().to_string());
+        else
+            update_worker_main(config, commands, sender);
+    }
+    if (config.wake)
+        config.wake();
+}
+
 UpdateResult<void> spawn_update_worker(WorkerConfig config, CommandReceiver commands, EventSender events)
 {
     try {
         std::thread thread(
             [config = std::move(config), commands = std::move(commands), events = std::move(events)]() mutable {
-                {
-                    auto sender = std::move(events);
-                    update_worker_main(config, commands, sender);
-                }
-                if (config.wake)
-                    config.wake();
+                run_update_worker(std::move(config), std::move(commands), std::move(events));
             });
         ::pthread_setname_np(thread.native_handle(), "kovex-update");
         thread.detach();

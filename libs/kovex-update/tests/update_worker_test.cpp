@@ -3,6 +3,7 @@
 
 #include <kovex/update/update_worker.h>
 
+#include <kovex/testing/captured_log.h>
 #include <kovex/testing/temp_folder.h>
 
 #include <running.h>
@@ -329,6 +330,24 @@ TEST_F(WorkerTest, FollowsRedirectsOnlyToAllowedAddresses)
 
     redirect(manifest_path, manifest_path);
     EXPECT_EQ(run({ false }).failure(), "can't reach " + config.manifest_address.text + ": more than 5 redirects");
+}
+
+TEST(UpdateWorker, WithoutARuntimeItLogsWhyAndEnds)
+{
+    kovex::testing::CapturedLog log("kovex::platform::update::worker");
+    core::ManualClock clock;
+    WorkerConfig config;
+    config.clock = &clock;
+    config.start_runtime = [] { return update_fail(UpdateErrorKind::System, "out of threads"); };
+    int wakes = 0;
+    config.wake = [&] { ++wakes; };
+    auto commands = core::make_channel<bool>();
+    auto events = core::make_channel<WorkerEvent>();
+    commands.sender.send(false);
+    run_update_worker(config, std::move(commands.receiver), std::move(events.sender));
+    EXPECT_EQ(log.errors(), (std::vector<std::string> { "updates: no runtime: out of threads" }));
+    EXPECT_EQ(events.receiver.receive().status, core::ReceiveStatus::Closed) << "no check ran";
+    EXPECT_EQ(wakes, 1);
 }
 
 } // namespace

@@ -25,6 +25,10 @@ struct HttpClientSettings {
     std::string user_agent { core::program_user_agent() };
 };
 
+// Readies the transfer library's process-wide state, once; later calls give the first answer.
+// The worker builds it before anything else; a client needs it.
+UpdateResult<void> start_http_runtime();
+
 class HttpClient;
 UpdateResult<std::shared_ptr<HttpClient>> make_http_client(HttpClientSettings settings = {});
 

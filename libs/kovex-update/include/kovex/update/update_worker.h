@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kovex/update/download.h>
+#include <kovex/update/http_fetch.h>
 #include <kovex/update/install_paths.h>
 #include <kovex/update/manifest.h>
 #include <kovex/update/staging.h>
@@ -12,6 +13,7 @@
 #include <kovex/core/clock.h>
 
 #include <chrono>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -36,6 +38,8 @@ struct WorkerConfig {
     // Called on the worker's thread after each event it sends and once its sending end is gone,
     // so that the receiving side can look at the queue without polling.
     std::function<void()> wake {};
+    // Builds what the worker's transfers run on, first thing on its thread.
+    std::function<UpdateResult<void>()> start_runtime { start_http_runtime };
 };
 
 namespace worker_event {
@@ -63,6 +67,9 @@ using EventSender = core::ChannelSender<WorkerEvent>;
 // Starts the thread "kovex-update" and returns once it exists; the thread is not joined.
 UpdateResult<void> spawn_update_worker(WorkerConfig config, CommandReceiver commands, EventSender events);
 
+// The body of the worker's thread: builds the runtime, then runs the main procedure until it ends;
+// the sending end of the event queue is gone before `wake` is called a last time.
+void run_update_worker(WorkerConfig config, CommandReceiver commands, EventSender events);
 // The worker's main procedure, run on its thread until the command queue closes or a result
 // cannot be delivered.
 void update_worker_main(WorkerConfig const& config, CommandReceiver& commands, EventSender& events);
