@@ -511,7 +511,12 @@ bool trading_mouse_up(NativeChartView& view, gui::Context<NativeChartView>& cx)
 
 bool trade_popup_open(NativeChartView const& view)
 {
-    return view.trading && (view.trading->review || view.trading->menu);
+    return trade_review_open(view) || (view.trading && view.trading->menu);
+}
+
+bool trade_review_open(NativeChartView const& view)
+{
+    return view.trading && view.trading->review;
 }
 
 bool trading_key(NativeChartView& view, gui::Keystroke const& keystroke, bool repeat, gui::Context<NativeChartView>& cx)

@@ -225,6 +225,8 @@ void handle_chart_hover_change(NativeChartView& view, bool hovered, gui::Context
 
 bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& event, gui::Context<NativeChartView>& cx)
 {
+    if (chart_trading::trade_review_open(view))
+        return true;
     bool const taken = engine_wheel(view_input(view, cx.app()), event);
     chart_changed(view, taken, cx);
     return taken;

@@ -391,7 +391,7 @@ TEST(ChartTradingView, ANewSymbolClosesTheTradeMenuAndTheReview)
     EXPECT_TRUE(t.placed().empty()) << "the old symbol's close is gone with its review";
 }
 
-TEST(ChartTradingView, TheWheelStillZoomsTheChartBesideAnOpenReviewWhichStaysAsItWas)
+TEST(ChartTradingView, TheWheelBesideAnOpenReviewLeavesTheChartAndTheReviewAsTheyWere)
 {
     Trading t(100.0);
     t.act(trade_action::ClosePosition {});
@@ -401,7 +401,7 @@ TEST(ChartTradingView, TheWheelStillZoomsTheChartBesideAnOpenReviewWhichStaysAsI
     auto const pane = chart_pane(t.w.primary().chart->engine());
     t.w.t.scroll_wheel(*t.w.window, t.point(130, pane.left + 20), gui::ScrollDelta::pixels({ 0, -120 }));
     t.draw();
-    EXPECT_NE(t.spacing(), before);
+    EXPECT_EQ(t.spacing(), before);
     ASSERT_TRUE(t.state().review);
     EXPECT_EQ(t.state().review->detail, detail);
 
@@ -649,7 +649,7 @@ TEST(ChartTicketClicks, TheBusyNoteShowsWhatChartTradingWorksOnUntilItEnds)
     take_symbol_busy_label("AAPL");
 }
 
-TEST(ChartTicketClicks, TheWheelOverAnOpenReviewDoesNotZoomAndAPanBegunBeforeItStops)
+TEST(ChartTicketClicks, TheWheelOverOrBesideAnOpenReviewDoesNotZoomAndAPanBegunBeforeItStops)
 {
     Trading t(100.0);
     auto const pane = chart_pane(t.w.primary().chart->engine());
@@ -662,7 +662,7 @@ TEST(ChartTicketClicks, TheWheelOverAnOpenReviewDoesNotZoomAndAPanBegunBeforeItS
     t.draw();
     EXPECT_FALSE(t.w.primary().chart->engine().pointer.pressed) << "the pan ends under the review";
 
-    // Over the card the wheel is the card's; beside it the chart still zooms.
+    // The review takes the wheel over its card and beside it; once it closes the chart zooms again.
     auto const before = t.spacing();
     auto const card = t.w.t.bounds(*t.w.window, gui::ElementId("native-chart-trade-review"));
     ASSERT_TRUE(card);
@@ -670,6 +670,11 @@ TEST(ChartTicketClicks, TheWheelOverAnOpenReviewDoesNotZoomAndAPanBegunBeforeItS
     t.draw();
     EXPECT_EQ(t.spacing(), before);
     ASSERT_TRUE(t.state().review);
+    t.w.t.scroll_wheel(*t.w.window, t.point(130, pane.left + 20), gui::ScrollDelta::pixels({ 0, -120 }));
+    t.draw();
+    EXPECT_EQ(t.spacing(), before);
+    t.press("escape");
+    ASSERT_FALSE(t.state().review);
     t.w.t.scroll_wheel(*t.w.window, t.point(130, pane.left + 20), gui::ScrollDelta::pixels({ 0, -120 }));
     t.draw();
     EXPECT_NE(t.spacing(), before);

@@ -116,6 +116,8 @@ bool trading_mouse_move(native_chart::NativeChartView& view, gui::Point<float> p
 bool trading_mouse_up(native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx);
 // An open trade review or trade menu takes every key until it closes.
 bool trade_popup_open(native_chart::NativeChartView const& view);
+// An open trade review also takes the wheel: the chart under it neither zooms nor scrolls.
+bool trade_review_open(native_chart::NativeChartView const& view);
 // Enter confirms an open review (not within 300 ms of its opening, not on a key repeat), Escape
 // drops it; while a review is open every key is taken.
 bool trading_key(native_chart::NativeChartView& view, gui::Keystroke const& keystroke, bool repeat,
