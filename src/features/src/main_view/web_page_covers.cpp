@@ -44,11 +44,11 @@ void sync_widget(MainView const& view, CanvasWidget const& widget, WidgetRef con
             [&](tv::TvView& v, gui::Context<tv::TvView>& cx) { tv::sync_tv_webview_bounds(v, shown, window, cx); });
 }
 
-// While a widget waits to be placed, or a canvas window moves or another one is resized, the
-// canvas's windows shift under the pages: each page shows its picture meanwhile.
+// While a popup holds the focus, a widget waits to be placed, or a canvas window moves or another
+// one is resized, the canvas's windows shift under the pages: each page shows its picture meanwhile.
 bool canvas_gesture_covers(MainView const& view, std::uint64_t id)
 {
-    if (view.placement)
+    if (view.placement || view.dialog_open)
         return true;
     if (!view.canvas_drag)
         return false;

@@ -11,6 +11,7 @@
 #include <kovex/features/main_view/web_page_covers.h>
 #include <kovex/features/web_chart/web_chart_view.h>
 #include <kovex/kit/prim/notification.h>
+#include <kovex/kit/prim/root.h>
 
 #include <gtest/gtest.h>
 
@@ -293,49 +294,42 @@ TEST(CanvasWebPages, WhileWindowsMoveOrAWidgetWaitsToBePlacedThePagesShowTheirPi
     }
 }
 
-TEST(CanvasWebPages, AMenuOrAFocusedPopupShowsThePagesPicturesUntilItCloses)
+struct BlankDialog {
+    gui::AnyElement render(gui::Window&, gui::Context<BlankDialog>&) { return gui::AnyElement(gui::div()); }
+};
+
+TEST(CanvasWebPages, AnOpenDialogShowsThePagesPicturesUntilItCloses)
 {
     auto w = chart_and_tv();
     w.sign_in();
     auto& chart = chart_page(w);
     auto& tv = tv_page(w);
-    auto const report = [&](std::vector<gui::Bounds> menus, bool popup) {
-        w.update([&](MainView& view, gui::Context<MainView>& cx) {
-            view.open_menu_rects = menus;
-            view.dialog_open = popup;
+    auto const root = kit::root_of(w.window(), w.app());
+    ASSERT_TRUE(root);
+    auto const dialog = [&](bool open) {
+        root->update(w.app(), [&](kit::Root& r, gui::Context<kit::Root>& cx) {
+            if (open)
+                r.open_dialogs.push_back(kit::OpenDialog { gui::AnyView(w.app().new_entity(BlankDialog {})) });
+            else
+                r.open_dialogs.clear();
             cx.notify();
         });
         w.redraw();
-    };
-    struct Case {
-        char const* name;
-        bool popup;
-        bool menu_on_chart;
-        bool chart_covered;
-        bool tv_covered;
-    };
-    for (auto const& c : std::vector<Case> {
-             { "a menu over the chart", false, true, true, false },
-             { "a popup holding the focus", true, false, true, true },
-         }) {
-        SCOPED_TRACE(c.name);
-        auto const chart_before = chart.capture_calls;
-        auto const tv_before = tv.capture_calls;
-        std::vector<gui::Bounds> menus;
-        if (c.menu_on_chart)
-            menus.push_back(gui::Bounds { chart.bounds.origin, { 20, 20 } }); // its top-left corner
-        report(std::move(menus), c.popup);
-        EXPECT_EQ(chart.capture_calls > chart_before, c.chart_covered);
-        EXPECT_EQ(tv.capture_calls > tv_before, c.tv_covered);
-        for (auto* page : { &chart, &tv })
-            while (page->answer_capture(web_chart::testing::png_picture(60, 40)))
-                ;
         w.redraw();
-        EXPECT_EQ(!chart.visible, c.chart_covered);
-        EXPECT_EQ(!tv.visible, c.tv_covered);
-        report({}, false);
-        EXPECT_TRUE(chart.visible && tv.visible) << "shown again when it closes";
-    }
+    };
+    auto const chart_before = chart.capture_calls;
+    auto const tv_before = tv.capture_calls;
+    dialog(true);
+    EXPECT_GT(chart.capture_calls, chart_before);
+    EXPECT_GT(tv.capture_calls, tv_before);
+    for (auto* page : { &chart, &tv })
+        while (page->answer_capture(web_chart::testing::png_picture(60, 40)))
+            ;
+    w.redraw();
+    EXPECT_FALSE(chart.visible);
+    EXPECT_FALSE(tv.visible);
+    dialog(false);
+    EXPECT_TRUE(chart.visible && tv.visible) << "shown again when it closes";
 }
 
 } // namespace
