@@ -245,25 +245,6 @@ void apply_row_notice(EntryRow& row, std::optional<std::string> notice, Certaint
     row.check_orders = row.check_orders || certainty == Certainty::Uncertain;
 }
 
-std::optional<ParentPriceKind> first_estimated_kind(StagedSend const& send)
-{
-    auto const estimated = [](std::optional<PricedInput> const& priced) -> std::optional<ParentPriceKind> {
-        if (!priced || priced->input.source != PriceSource::Trg || !priced->parent)
-            return std::nullopt;
-        auto const kind = priced->parent->kind;
-        if (kind == ParentPriceKind::Bid || kind == ParentPriceKind::Ask)
-            return kind;
-        return std::nullopt;
-    };
-    for (auto const& sent : send.rows) {
-        if (auto kind = estimated(sent.limit))
-            return kind;
-        if (auto kind = estimated(sent.stop))
-            return kind;
-    }
-    return std::nullopt;
-}
-
 bool same_send(StagedSend const& a, StagedSend const& b)
 {
     // A review shows one account's costs and buying power; it does not hold for another.
@@ -327,11 +308,6 @@ ReviewCosts review_costs(StagedSend const& send, std::span<RowPreview const> pre
     case Grouping::MultiLeg: return combined_costs(first, false);
     }
     return {};
-}
-
-OrderDraft const& order_for_row(StagedSend const& send, SentRow const& row)
-{
-    return send.multileg_order ? *send.multileg_order : row.order;
 }
 
 bool reset_multileg_after_send(

@@ -240,14 +240,6 @@ std::string format_debit_credit(double amount, PositiveAmount positive)
     return text + (credit ? " cr" : " db");
 }
 
-std::string net_price_label(PriceInput const& input, double amount, PositiveAmount positive)
-{
-    std::string amount_text = format_debit_credit(amount, positive);
-    if (!input.source)
-        return amount_text;
-    return price_input_label(input) + " \u00B7 " + amount_text;
-}
-
 std::optional<double> apply_price_offset(std::optional<double> base, OffsetMode mode, double amount,
     OrderSide exit_side, ExitKind exit, SecurityKind security)
 {

@@ -227,27 +227,4 @@ std::string format_bid_ask(PricingQuote const& quote)
     return format_fixed(round_half_away(*quote.bid, 2), 2) + " × " + format_fixed(round_half_away(*quote.ask, 2), 2);
 }
 
-std::string price_with_label(PriceInput const& input, std::optional<double> price, SecurityKind security)
-{
-    std::string const value = price ? format_price(*price, security) : std::string(absent_mark);
-    if (!input.source)
-        return value;
-    return price_input_label(input) + " · " + value;
-}
-
-std::string trg_price_label(
-    PriceInput const& input, std::optional<ParentReference> parent, std::optional<double> price, SecurityKind security)
-{
-    if (input.source != PriceSource::Trg || !parent)
-        return price_with_label(input, price, security);
-    std::string_view prefix;
-    if (parent->kind == ParentPriceKind::Bid)
-        prefix = "est. bid ";
-    else if (parent->kind == ParentPriceKind::Ask)
-        prefix = "est. ask ";
-    std::string const value = price ? format_price(*price, security) : std::string(absent_mark);
-    return price_input_label(input) + " of " + std::string(prefix) + format_price(parent->price, security) + " · "
-        + value;
-}
-
 } // namespace kovex::core

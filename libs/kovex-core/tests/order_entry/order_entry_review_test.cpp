@@ -239,20 +239,3 @@ TEST(ResetMultilegAfterSend, ResetsOnlyWhenNoRowKeptANotice)
     EXPECT_EQ(settings, new_multileg_order(defaults));
     EXPECT_FALSE(reset_multileg_after_send(settings, send, ApplyCounts { 1, 0, 0 }, defaults));
 }
-
-TEST(OrderForRow, MultiLegSendSendsItsOneOrder)
-{
-    auto send = send_of(Grouping::BlastAll, { sent_row(1, 10) });
-    EXPECT_EQ(order_for_row(send, send.rows[0]).limit_price, 10);
-    send.multileg_order = draft(1.25);
-    EXPECT_EQ(order_for_row(send, send.rows[0]).limit_price, 1.25);
-}
-
-TEST(FirstEstimatedKind, FindsTheFirstTrgPriceFromAMarketParent)
-{
-    auto send = send_of(Grouping::FirstTriggersSecond, { sent_row(1, 10), sent_row(2, 10.1) });
-    EXPECT_EQ(first_estimated_kind(send), std::nullopt);
-    send.rows[1].limit
-        = PricedInput { PriceInput { "+1%", PriceSource::Trg }, ParentReference { 10, ParentPriceKind::Ask }, 10.1 };
-    EXPECT_EQ(first_estimated_kind(send), ParentPriceKind::Ask);
-}

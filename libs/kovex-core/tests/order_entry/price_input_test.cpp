@@ -284,12 +284,6 @@ TEST(FormatDebitCredit, SignOfTheUnroundedAmountPicksTheSuffix)
             << amount << (positive == PositiveAmount::Credit ? " credit" : " debit") << " when positive";
 }
 
-TEST(NetPriceLabel, AddsTheSourceLabelBeforeTheAmount)
-{
-    EXPECT_EQ(net_price_label(absolute("1.25"), 1.25, PositiveAmount::Debit), "1.25 db");
-    EXPECT_EQ(net_price_label(from(PriceSource::Nat, "+0.05"), -0.4, PositiveAmount::Debit), "NAT+0.05 \u00B7 0.40 cr");
-}
-
 TEST(ApplyPriceOffset, MovesFromTheBaseByDirection)
 {
     struct Case {

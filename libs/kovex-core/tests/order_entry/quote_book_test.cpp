@@ -327,27 +327,3 @@ TEST(ReviewTexts, FormatBidAsk)
         format_bid_ask({ .bid = 1.254, .ask = 1.3, .last = std::nullopt, .last_trade = std::nullopt }), "1.25 × 1.30");
     EXPECT_EQ(format_bid_ask({ .bid = 1.25, .ask = std::nullopt, .last = 1.0, .last_trade = std::nullopt }), "—");
 }
-
-TEST(ReviewTexts, PriceWithLabel)
-{
-    EXPECT_EQ(price_with_label(absolute("12.5"), 12.5, SecurityKind::Stock), "12.50");
-    EXPECT_EQ(price_with_label(absolute("0.5"), 0.5, SecurityKind::Stock), "0.5000");
-    EXPECT_EQ(price_with_label(absolute("0.5"), 0.5, SecurityKind::Option), "0.50");
-    EXPECT_EQ(price_with_label(absolute(""), std::nullopt, SecurityKind::Stock), "—");
-    EXPECT_EQ(price_with_label(offset(PriceSource::Bid, "+0.05"), 12.55, SecurityKind::Stock), "BID+0.05 · 12.55");
-    EXPECT_EQ(price_with_label(offset(PriceSource::Mark, ""), std::nullopt, SecurityKind::Stock), "MARK · —");
-}
-
-TEST(ReviewTexts, TrgPriceLabelNamesTheParentPrice)
-{
-    PriceInput const trg = offset(PriceSource::Trg, "+1%");
-    EXPECT_EQ(trg_price_label(trg, ParentReference { 10, ParentPriceKind::Ask }, 10.1, SecurityKind::Stock),
-        "TRG+1% of est. ask 10.00 · 10.10");
-    EXPECT_EQ(trg_price_label(trg, ParentReference { 10, ParentPriceKind::Bid }, 10.1, SecurityKind::Stock),
-        "TRG+1% of est. bid 10.00 · 10.10");
-    EXPECT_EQ(trg_price_label(trg, ParentReference { 10, ParentPriceKind::Limit }, 10.1, SecurityKind::Stock),
-        "TRG+1% of 10.00 · 10.10");
-    EXPECT_EQ(trg_price_label(trg, std::nullopt, std::nullopt, SecurityKind::Stock), "TRG+1% · —");
-    EXPECT_EQ(
-        trg_price_label(absolute("9"), ParentReference { 10, ParentPriceKind::Limit }, 9, SecurityKind::Stock), "9.00");
-}

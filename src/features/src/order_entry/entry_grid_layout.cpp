@@ -194,11 +194,7 @@ NetValueText net_value_cell_text(std::optional<double> net_price, bool sell)
         return { "\u2014", false };
     double const x = *net_price;
     bool const credit = (sell && x > 0) || (!sell && x < 0);
-    if (x == 0)
-        return { "0.00", false };
-    // The suffix follows the unrounded value, so a tiny amount still reads 0.00 cr or db.
-    auto const cents = core::round_half_away(std::fabs(x), 2);
-    return { core::format_opt_fixed(cents, 2) + (credit ? " cr" : " db"), credit };
+    return { format_signed_offset(x, sell), credit };
 }
 
 std::string cell_text_or_dash(std::string_view text)

@@ -339,32 +339,10 @@ std::optional<LegNetQuote> leg_net_quote(std::span<EntryRow const> typed_rows, M
 
 std::optional<double> multileg_net_price(core::PriceInput const& typed, std::optional<LegNetQuote> net_quote)
 {
-    auto const input = price_input_as_read(typed);
-    std::optional<std::int64_t> ten_thousandths;
-    auto const text = core::trim(input.text);
-    if (!input.source) {
-        auto const value = core::parse_number(text);
-        if (!value)
-            return std::nullopt;
-        ten_thousandths = core::decimal_units(*value, 4);
-    } else if (*input.source == core::PriceSource::Mark || *input.source == core::PriceSource::Nat) {
-        auto const offset = core::parse_offset_input(text);
-        if (!offset || offset->percent || !net_quote)
-            return std::nullopt;
-        auto const offset_units = core::decimal_units(offset->amount, 4);
-        auto const base_units
-            = core::decimal_units(*input.source == core::PriceSource::Mark ? net_quote->mid : net_quote->natural, 4);
-        if (!offset_units || !base_units)
-            return std::nullopt;
-        ten_thousandths = *offset_units + *base_units;
-    }
-    if (!ten_thousandths)
-        return std::nullopt;
-    std::int64_t const units = *ten_thousandths;
-    std::int64_t const magnitude = core::divide_half_away(units < 0 ? -units : units, 100);
-    if (magnitude == 0)
-        return std::nullopt;
-    return core::from_decimal_units(units < 0 ? -magnitude : magnitude, 2);
+    std::optional<core::NetPriceReference> reference;
+    if (net_quote)
+        reference = core::NetPriceReference { .mark = net_quote->mid, .natural = net_quote->natural };
+    return core::net_price_value(price_input_as_read(typed), reference);
 }
 
 PlanResult assemble_multileg_plan(

@@ -3,6 +3,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/order_entry/price_input.h>
 #include <kovex/core/price_grid.h>
 #include <kovex/core/text.h>
 
@@ -148,12 +149,7 @@ std::string single_order_line(core::OrderDraft const& order)
 
 std::string format_signed_offset(double net_price, bool sell)
 {
-    double const cents = core::round_half_away(std::fabs(net_price), 2);
-    std::string text = core::format_opt_fixed(cents, 2);
-    if (cents == 0)
-        return text;
-    bool const credit = sell ? net_price > 0 : net_price < 0;
-    return text + (credit ? " cr" : " db");
+    return core::format_debit_credit(net_price, sell ? core::PositiveAmount::Credit : core::PositiveAmount::Debit);
 }
 
 std::string multi_leg_order_line(core::OrderDraft const& order)
@@ -259,16 +255,6 @@ std::vector<std::vector<std::pair<std::string, EntryCell>>> issues_by_row(
             if (problem.row_id == rows[index].id)
                 per_row[index].emplace_back(problem.message, problem.cell);
     return per_row;
-}
-
-std::vector<std::pair<EntryCell, std::string>> entry_cell_values(
-    core::EntryRow const& row, std::span<EntryCell const> cells)
-{
-    std::vector<std::pair<EntryCell, std::string>> values;
-    values.reserve(cells.size());
-    for (auto const cell : cells)
-        values.emplace_back(cell, entry_row_cell_text(row, cell));
-    return values;
 }
 
 } // namespace kovex::features::order_entry

@@ -104,6 +104,7 @@ TEST(OrderLines, MultiLegOrdersAndCounts)
     EXPECT_EQ(multi_leg_order_line(order), "BUY 2 AAA 3-leg Lmt Day");
     EXPECT_EQ(format_signed_offset(0.625, true), "0.63 cr");
     EXPECT_EQ(format_signed_offset(0, false), "0.00");
+    EXPECT_EQ(format_signed_offset(-0.004, false), "0.00 cr") << "as the grid's net value cell reads it";
     EXPECT_EQ(order_count_text(0), "0 orders");
     EXPECT_EQ(order_count_text(1), "1 order");
     EXPECT_EQ(order_count_text(12), "12 orders");
@@ -115,7 +116,10 @@ TEST(CellTexts, SixCellsAndNothingElse)
     row.stop = { "0.90", core::PriceSource::Bid };
     std::array<EntryCell, 4> const cells { EntryCell::Quantity, EntryCell::OrderPrice, EntryCell::StopPrice,
         EntryCell::OrderType };
-    EXPECT_EQ(entry_cell_values(row, cells),
+    std::vector<std::pair<EntryCell, std::string>> values;
+    for (auto const cell : cells)
+        values.emplace_back(cell, entry_row_cell_text(row, cell));
+    EXPECT_EQ(values,
         (std::vector<std::pair<EntryCell, std::string>> {
             { EntryCell::Quantity, "5" },
             { EntryCell::OrderPrice, "1.25" },

@@ -114,16 +114,10 @@ enum class Certainty : std::uint8_t { Certain, Uncertain };
 // Replaces the row's notice when there is one; an uncertain notice marks the row for checking.
 void apply_row_notice(EntryRow& row, std::optional<std::string> notice, Certainty certainty);
 
-// Bid or ask: the first TRG price of the send that was estimated from a market parent.
-std::optional<ParentPriceKind> first_estimated_kind(StagedSend const& send);
-
 // Whether the two sends would send the same orders from the same account.
 bool same_send(StagedSend const& a, StagedSend const& b);
 
 ReviewCosts review_costs(StagedSend const& send, std::span<RowPreview const> previews);
-
-// The send's multi-leg order when it has one, else the row's own.
-OrderDraft const& order_for_row(StagedSend const& send, SentRow const& row);
 
 // Back to the defaults after a multi-leg send that left no notice; true when that changed them.
 bool reset_multileg_after_send(

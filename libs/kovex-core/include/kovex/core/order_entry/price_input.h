@@ -133,9 +133,6 @@ enum class PositiveAmount : std::uint8_t { Debit, Credit };
 // "1.25 db", "0.40 cr", "0.00" for exactly 0.
 std::string format_debit_credit(double amount, PositiveAmount positive);
 
-// format_debit_credit, after the input's label and " · " when the input has a source.
-std::string net_price_label(PriceInput const& input, double amount, PositiveAmount positive);
-
 // An exit price from the order ticket's exit value. A selling stop loss and a buying take
 // profit lie below the base, a selling take profit and a buying stop loss above it; `exit` is
 // TakeProfit or StopLoss.

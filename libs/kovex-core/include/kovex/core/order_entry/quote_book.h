@@ -80,12 +80,4 @@ std::vector<std::pair<std::uint64_t, EntryCell>> freeze_trg_prices(
 // "1.25 × 1.30", or "—" unless both are present.
 std::string format_bid_ask(PricingQuote const& quote);
 
-// "12.35", "BID+0.05 · 12.35", "—" without a price.
-std::string price_with_label(PriceInput const& input, std::optional<double> price, SecurityKind security);
-
-// "TRG+1% of est. ask 10.00 · 10.10" for a TRG input with a known parent price, otherwise
-// price_with_label.
-std::string trg_price_label(
-    PriceInput const& input, std::optional<ParentReference> parent, std::optional<double> price, SecurityKind security);
-
 } // namespace kovex::core

@@ -64,7 +64,8 @@ std::string single_order_line(core::OrderDraft const& order);
 std::string multi_leg_order_line(core::OrderDraft const& order);
 // "1 order", "0 orders", "12 orders".
 std::string order_count_text(std::size_t count);
-// The magnitude with " db" (paid) or " cr" (collected) for the order's side; "0.00" for 0.
+// core::format_debit_credit for the order's side: the magnitude with " db" (paid) or " cr"
+// (collected), the suffix following the unrounded amount; "0.00" for exactly 0.
 std::string format_signed_offset(double net_price, bool sell);
 
 // Cells 0 quantity, 1 symbol, 2 expiry, 3 strike, 4 price, 5 aux price; any other is empty
@@ -88,9 +89,5 @@ std::vector<RowProblem> entry_row_issues(
 // Per row in row order, the problems found for it (message and cell), in the list's order.
 std::vector<std::vector<std::pair<std::string, core::EntryCell>>> issues_by_row(
     std::span<core::EntryRow const> rows, std::span<RowProblem const> problems);
-
-// (cell, text) for each cell asked for.
-std::vector<std::pair<core::EntryCell, std::string>> entry_cell_values(
-    core::EntryRow const& row, std::span<core::EntryCell const> cells);
 
 } // namespace kovex::features::order_entry
