@@ -166,14 +166,15 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
         return std::to_string(window->x + point.first) + " " + std::to_string(window->y + point.second);
     };
 
-    // Auto send on; the wheel then stops the ladder following the feed and shows its lower rows.
+    // Auto send on; the wheel turned down then stops the ladder following the feed and moves its
+    // rows up, so the rows below the last trade come into view.
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-popped-out.png")));
     auto const auto_send = last_logged_position(launcher.err().substr(opened), "active trader auto send");
     ASSERT_TRUE(auto_send) << lines_with(launcher.err(), "active trader");
     desktop.xdotool("mousemove " + at(*auto_send) + " click 1");
     auto const last = *anchored_top(launcher.err()) - 200;
     auto const bid_x = ladder_points(launcher.err(), "bid", opened).at(last).first;
-    desktop.xdotool("mousemove " + at({ bid_x, window->height / 2 }) + " click --repeat 30 --delay 20 4");
+    desktop.xdotool("mousemove " + at({ bid_x, window->height / 2 }) + " click --repeat 10 --delay 20 5");
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-scrolled.png")));
     // The order goes on the lowest row shown whole and its chip is dragged six rows up; the seeded
