@@ -218,7 +218,9 @@ gui::AnyElement symbol_cell(
                 [&](WatchlistView& v, gui::Context<WatchlistView>& vcx) { watchlist_symbol_click(v, symbol, w, vcx); });
         });
     if (auto editor = render_symbol_editor(view, symbol, window, cx)) {
-        cell.id(gui::ElementId(id)).child(std::move(*editor));
+        // The editor brings its own side padding and border: the cell's would narrow it past the
+        // symbol it edits, which it would then scroll, cutting the first letter.
+        cell.id(gui::ElementId(id)).p_x(gui::px(0)).child(std::move(*editor));
         return gui::AnyElement(std::move(cell));
     }
     auto const label = option_symbol_label(symbol);

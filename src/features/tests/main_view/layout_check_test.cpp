@@ -11,6 +11,8 @@
 #include <kovex/features/active_trader/active_trader_view.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
+#include <kovex/features/watchlist/watchlist_render.h>
+#include <kovex/features/watchlist/watchlist_view.h>
 #include <kovex/kit/prim/input/input_state.h>
 #include <kovex/kit/theme/theme_presets.h>
 
@@ -386,6 +388,23 @@ INSTANTIATE_TEST_SUITE_P(SendModes, EntryLayoutCheck,
             + std::to_string(screen.height) + theme_name(std::get<2>(info.param));
     });
 
+// The order entry's dock tab shown, with one row of 100 of the symbol staged at the price.
+gui::Entity<order_entry::OrderEntryView> const* show_entry_with_row(MainWindow& main, char const* symbol, double price)
+{
+    main.w.update([](MainView& v, gui::Context<MainView>& cx) { show_dock_tab(v, core::PanelKind::OrderEntry, cx); });
+    main.w.redraw();
+    auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(
+        &main.w.view().primaries.at(core::PanelKind::OrderEntry));
+    if (entry)
+        entry->update(main.w.app(), [&](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+            EXPECT_FALSE(order_entry::add_entry_order(v,
+                core::EntryRowRequest {
+                    .symbol = symbol, .quantity = 100, .price = price, .order_type = {}, .time_in_force = {} },
+                cx));
+        });
+    return entry;
+}
+
 // The ladder and the order entry in the default dock with a quantity that reads as no quantity:
 // why stands whole under the ladder's field and among the entry's row problems, and every other
 // text still fits its place.
@@ -409,16 +428,9 @@ TEST_P(RefusedQuantityLayoutCheck, WhyTheQuantityIsRefusedIsShownWhereItWasTyped
     expect_no_faults("ladder-refused-qty-" + screen_name(screen), main.w.window(), main.faults());
     set_ladder_quantity("100");
 
-    main.w.update([](MainView& v, gui::Context<MainView>& cx) { show_dock_tab(v, core::PanelKind::OrderEntry, cx); });
-    main.w.redraw();
-    auto const* entry = std::get_if<gui::Entity<order_entry::OrderEntryView>>(
-        &main.w.view().primaries.at(core::PanelKind::OrderEntry));
+    auto const* entry = show_entry_with_row(main, "AAPL", 186.25);
     ASSERT_TRUE(entry) << "the order entry is drawn";
     entry->update(main.w.app(), [](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
-        EXPECT_FALSE(order_entry::add_entry_order(v,
-            core::EntryRowRequest {
-                .symbol = "AAPL", .quantity = 100, .price = 186.25, .order_type = {}, .time_in_force = {} },
-            cx));
         v.rows.front().quantity = "1000000";
         v.show_problems = true;
         cx.notify();
@@ -430,6 +442,62 @@ TEST_P(RefusedQuantityLayoutCheck, WhyTheQuantityIsRefusedIsShownWhereItWasTyped
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RefusedQuantityLayoutCheck, ::testing::ValuesIn(dock_screens),
+    [](auto const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+// A symbol cell once pressed, in the order entry and in the watchlist: its editor shows the whole
+// symbol, from its first letter, inside the cell.
+class EditedSymbolLayoutCheck : public ::testing::TestWithParam<Screen> { };
+
+// The drawn text of `symbol` inside `cell`, or a failure when none is drawn or its clip cuts it.
+::testing::AssertionResult shown_whole(MainWindow& main, std::string const& symbol, gui::ElementId const& cell)
+{
+    auto const bounds = main.w.bounds(cell);
+    if (!bounds)
+        return ::testing::AssertionFailure() << "the cell is not drawn";
+    testing::GlyphReader const reader(main.w.app());
+    auto const texts = testing::drawn_texts(main.w.window(), main.w.app(), reader);
+    auto const drawn = std::ranges::find_if(texts,
+        [&](testing::DrawnText const& text) { return text.text == symbol && bounds->contains(text.box.center()); });
+    if (drawn == texts.end())
+        return ::testing::AssertionFailure() << "the cell's editor does not show " << symbol;
+    auto const over = testing::overhang(drawn->box, drawn->clip.value_or(*bounds));
+    if (over.x > testing::layout_slack)
+        return ::testing::AssertionFailure() << symbol << " is cut by " << over.x << " px of the editor's clip";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_P(EditedSymbolLayoutCheck, TheSymbolBeingEditedIsShownWholeInItsCell)
+{
+    auto const screen = GetParam();
+    MainWindow main(screen, kit::ThemePreset::Dark);
+    auto const* list
+        = std::get_if<gui::Entity<watchlist::WatchlistView>>(&main.w.view().primaries.at(core::PanelKind::Watchlist));
+    ASSERT_TRUE(list) << "the watchlist is drawn";
+    list->update(main.w.app(), [&](watchlist::WatchlistView& v, gui::Context<watchlist::WatchlistView>& cx) {
+        watchlist::watchlist_symbol_click(v, "KVXA", main.w.window(), cx);
+    });
+    main.w.redraw();
+    main.w.redraw();
+    EXPECT_TRUE(shown_whole(main, "KVXA", gui::ElementId("wl-symbol-field"))) << "in the watchlist";
+    expect_no_faults("watchlist-edited-symbol-" + screen_name(screen), main.w.window(), main.faults());
+
+    auto const* entry = show_entry_with_row(main, "KVXA", 42.5);
+    ASSERT_TRUE(entry) << "the order entry is drawn";
+    entry->update(main.w.app(), [](order_entry::OrderEntryView& v, gui::Context<order_entry::OrderEntryView>& cx) {
+        v.pending_focus = order_entry::CellKey { v.rows.front().id, core::EntryCell::Symbol };
+        cx.notify();
+    });
+    main.w.redraw();
+    main.w.redraw();
+    auto const id = entry->read(main.w.app()).rows.front().id;
+    ASSERT_EQ(entry->read(main.w.app()).focused_cell, (order_entry::CellKey { id, core::EntryCell::Symbol }))
+        << "the symbol cell's editor has the focus";
+    EXPECT_TRUE(shown_whole(main, "KVXA", gui::ElementId("oe-symbol", id))) << "in the order entry";
+    expect_no_faults(
+        "entry-edited-symbol-" + screen_name(screen), main.w.window(), main.faults(gui::ElementId("oe-grid")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EditedSymbolLayoutCheck, ::testing::ValuesIn(dock_screens),
     [](auto const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 // The title bar's popovers and menus, each opened by its button.
