@@ -28,7 +28,8 @@ void check_symbols(std::vector<std::string> const& symbols)
         check(normalize_import_symbol(symbol) == symbol, "an imported symbol is already clean");
         rows.push_back({ symbol, {}, {} });
     }
-    check(parse_watchlist_csv(watchlist_csv_text(rows, {})) == symbols, "an export of the symbols imports as them");
+    check(parse_watchlist_csv(watchlist_csv_text(rows, {})).symbols == symbols,
+        "an export of the symbols imports as them");
 }
 
 void check_line(std::string_view line)
@@ -67,10 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     home.clear();
     auto const text = kovex::fuzzing::input_text(data, size);
 
-    auto const symbols = parse_watchlist_csv(text);
-    check_symbols(symbols);
-    auto const imported = import_watchlist_csv(home.put("import.csv", text));
-    check(imported.has_value() && *imported == symbols, "the file imports as its text reads");
+    auto const parsed = parse_watchlist_csv(text);
+    check_symbols(parsed.symbols);
+    // A file the reader takes (UTF-8, not too large) imports as its text reads.
+    auto const read = read_watchlist_csv_file(home.put("import.csv", text));
+    check(!read || parse_watchlist_csv(*read) == parsed, "the file imports as its text reads");
 
     check_line(text.substr(0, text.find('\n')));
     check_file_name(text.substr(0, 64));
