@@ -211,6 +211,9 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
 {
     auto& app = cx.app();
     TableFrame frame;
+    // Column widths are designed at a rem of 14 px: they grow with the text, by the font size
+    // and, in a canvas window, its zoom.
+    state.update(app, [&](TableState& s, gui::Context<TableState>&) { s.width_scale = window.rem_size() / 14.0F; });
     {
         auto const& s = state.read(app);
         frame.layout = column_layout(s);

@@ -240,7 +240,7 @@ gui::AnyElement render_add_row(WatchlistView& view, RowsPane pane, gui::Window& 
         .p_x(gui::rems(0.75F))
         .cursor(gui::CursorStyle::IBeam);
     if (pane == RowsPane::Symbol)
-        cell.w(gui::px(view.symbol_column_width));
+        cell.w(design_px(view.symbol_column_width));
     else
         cell.flex_1();
     if (editor) {

@@ -169,7 +169,7 @@ gui::Div table_header(WatchlistView& view, std::span<WatchlistColumn const> colu
     row.w_full();
     if (pane == RowsPane::Symbol) {
         auto box = kit::fixed(kit::row_box());
-        box.w(gui::px(view.symbol_column_width)).p_x(gui::rems(0.75F)).child(render_sort_trigger(view, window, cx));
+        box.w(design_px(view.symbol_column_width)).p_x(gui::rems(0.75F)).child(render_sort_trigger(view, window, cx));
         row.child(std::move(box));
         return row;
     }
@@ -208,7 +208,7 @@ gui::AnyElement symbol_cell(
     std::string const id = "wl-tsym-" + symbol;
     auto cell = kit::fixed(kit::row_box());
     cell.relative()
-        .w(gui::px(view.symbol_column_width))
+        .w(design_px(view.symbol_column_width))
         .h_full()
         .p_x(gui::rems(0.75F))
         .cursor(gui::CursorStyle::IBeam)
@@ -447,6 +447,7 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
     auto const listed = visible_watchlist_columns(watchlist_column_list(view));
     auto const metrics = kit::density_metrics(app);
     fit_column_widths(view, listed, displayed, metrics.cell_padding_px, app);
+    view.table_scale = window.rem_size() / 14.0F;
     auto const layout = fit_watchlist_table(view, listed);
     auto const columns = drawn_watchlist_columns(layout, listed);
     auto const widths = drawn_watchlist_widths(layout);
@@ -455,7 +456,7 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
     std::size_t const count = (list ? list->symbols.size() : 0) + 1;
 
     auto symbols_pane = kit::fixed(kit::column_box());
-    symbols_pane.w(gui::px(view.symbol_column_width))
+    symbols_pane.w(design_px(view.symbol_column_width))
         .h_full()
         .border_r(gui::px(1))
         .border_color(theme_color(&ThemePalette::border, app))

@@ -16,7 +16,8 @@ kit::TableLayout fit_watchlist_table(WatchlistView const& view, std::span<Watchl
     float x = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         auto const column = columns[i];
-        float const width = watchlist_column_width(view, column);
+        float const fitted = watchlist_column_width(view, column);
+        float const width = fitted * view.table_scale;
         kit::ColumnDef def {
             .key = std::string(watchlist_column_variant(column)),
             .title = watchlist_column_title(column),
@@ -25,14 +26,14 @@ kit::TableLayout fit_watchlist_table(WatchlistView const& view, std::span<Watchl
             .align = kit::column_align_end,
             .priority = watchlist_column_priority(column),
             // A quote cut short reads as another number: a column gives way whole, never part.
-            .min_width = width,
+            .min_width = fitted,
         };
         layout.columns.push_back(kit::ColumnLayout { std::move(def), x, width, i });
         x += width;
     }
     layout.total_width = x;
     if (view.table_fit_width)
-        kit::fit_columns(layout, *view.table_fit_width, 1.0F, view.table_shown_columns);
+        kit::fit_columns(layout, *view.table_fit_width, view.table_scale, view.table_shown_columns);
     return layout;
 }
 

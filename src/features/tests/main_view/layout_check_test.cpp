@@ -15,6 +15,7 @@
 #include <kovex/features/watchlist/watchlist_view.h>
 #include <kovex/kit/prim/input/input_state.h>
 #include <kovex/kit/theme/theme_presets.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gui/snapshot.h>
 
@@ -122,9 +123,11 @@ std::string screen_name(Screen screen)
 
 // The main window signed in with the default dock, at a screen's size and scale, in a theme.
 struct MainWindow {
-    explicit MainWindow(Screen screen, kit::ThemePreset theme)
-        : w(WorkspaceOptions {
-            .dock = {}, .size = { screen.width / screen.scale, screen.height / screen.scale }, .seed = {} })
+    explicit MainWindow(Screen screen, kit::ThemePreset theme, float font_scale = 1)
+        : w(WorkspaceOptions { .dock = {},
+            .size = { screen.width / screen.scale, screen.height / screen.scale },
+            .seed
+            = [font_scale](storage::Stores& files) { storage::set_font_scale(font_scale, files.prefs_store()); } })
     {
         w.window().set_scale_factor(screen.scale);
         kit::set_theme_preset(theme, w.app());
@@ -266,18 +269,34 @@ INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_
         + std::to_string(info.param.screen.height);
 });
 
-// The account's value with its chart and range tabs, and the tape's times, in the default dock:
-// the summary card is shown whole in the height the widget shows (its chart lower or given way),
-// and the tape keeps its time column.
-class DockEssentialsLayoutCheck : public ::testing::TestWithParam<Screen> { };
+// The account's value with its chart and range tabs, and the tape's times, in the default dock,
+// at the default font size and at "Larger" (a quarter larger, at scale 2 too): the summary card
+// is shown whole in the height the widget shows (its chart lower or given way), the tape keeps
+// its time column, and no quote of the watchlist is cut short (its columns give way whole).
+struct EssentialsFit {
+    Screen screen;
+    float font_scale;
+};
+constexpr float larger_font = 1.25F;
+constexpr std::array<EssentialsFit, 6> essentials_fits { {
+    { dock_screens[0], 1 },
+    { dock_screens[1], 1 },
+    { dock_screens[2], 1 },
+    { screens[0], larger_font },
+    { screens[1], larger_font },
+    { screens[3], larger_font },
+} };
+
+class DockEssentialsLayoutCheck : public ::testing::TestWithParam<EssentialsFit> { };
 
 TEST_P(DockEssentialsLayoutCheck, TheAccountsSummaryAndTheTapesTimesAreShownWhole)
 {
-    auto const screen = GetParam();
-    MainWindow main(screen, kit::ThemePreset::Dark);
+    auto const [screen, font_scale] = GetParam();
+    MainWindow main(screen, kit::ThemePreset::Dark, font_scale);
     auto const island = main.w.bounds("account-details");
     auto const tabs = main.w.bounds("account-range");
-    ASSERT_TRUE(island && tabs) << "the account's summary is drawn";
+    auto const quotes = main.w.bounds("wl-table-h");
+    ASSERT_TRUE(island && tabs && quotes) << "the account's summary and the watchlist's quotes are drawn";
     auto faults = main.faults();
     for (auto const id : { "account-range", "balance-chart" }) {
         auto const part = main.w.bounds(id);
@@ -285,16 +304,24 @@ TEST_P(DockEssentialsLayoutCheck, TheAccountsSummaryAndTheTapesTimesAreShownWhol
             faults.push_back(std::string(id) + " is cut by the account's widget");
     }
     testing::GlyphReader const reader(main.w.app());
+    auto const texts = testing::drawn_texts(main.w.window(), main.w.app(), reader);
+    for (auto const& text : texts)
+        if (text.ends_in_ellipsis && testing::overhang(text.box, *quotes).x <= 0
+            && testing::overhang(text.box, *quotes).y <= 0)
+            faults.push_back("the watchlist's \"" + text.text + "\" is cut short");
     // The account's value and the newest print's time.
     std::array<std::string, 3> const wanted { "Account value", "$1,282,491.22", "14:39:05" };
-    for (auto& fault : testing::unseen_text_faults(
-             main.w.window(), testing::drawn_texts(main.w.window(), main.w.app(), reader), wanted))
+    for (auto& fault : testing::unseen_text_faults(main.w.window(), texts, wanted))
         faults.push_back(std::move(fault));
-    expect_no_faults("essentials-" + screen_name(screen), main.w.window(), faults);
+    expect_no_faults("essentials-" + screen_name(screen) + (font_scale == 1 ? "" : "-larger"), main.w.window(), faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DockEssentialsLayoutCheck, ::testing::ValuesIn(dock_screens),
-    [](auto const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DockEssentialsLayoutCheck, ::testing::ValuesIn(essentials_fits), [](auto const& info) {
+        auto const screen = info.param.screen;
+        return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
+            + std::to_string(static_cast<int>(screen.scale)) + (info.param.font_scale == 1 ? "" : "Larger");
+    });
 
 // The order entry in the default dock at a laptop's and a desktop's size, rows staged that its
 // send mode does not fit: the text that says so is drawn whole (wrapped where the widget is

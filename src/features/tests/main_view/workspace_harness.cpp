@@ -5,8 +5,10 @@
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/features/feature_views.h>
 #include <kovex/features/watchlist/watchlist_view.h>
+#include <kovex/kit/kit_stores.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/root.h>
+#include <kovex/storage/paths.h>
 #include <kovex/storage/workspace/dock_layout_file.h>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,10 @@ Workspace::Workspace(WorkspaceOptions options)
             state.views.login_view = feature_view_factories().login_view;
             state.views.main_view = feature_view_factories().main_view;
         } });
+    // The kit reads the appearance preferences (the font scale, the number font) as the program's
+    // set-up has it do.
+    kit::set_kit_stores(
+        app(), kit::KitStores { &files->prefs_store(), &files->sync_channel(), [] { return storage::config_dir(); } });
     kit::testing::load_fonts_and_icons(test());
     app().set_asset_source(std::make_shared<app::AppAssetSource>());
     kit::install_menus(app());

@@ -236,6 +236,7 @@ struct TableState {
     // Widths the user set by resizing, unscaled.
     std::unordered_map<std::string, float> column_widths;
     std::shared_ptr<ContentWidths> content_widths;
+    // The rem size of the table's last render over 14 px: the font size times any zoom.
     float width_scale { 1.0F };
     // The width the table had at its last layout; none before the first.
     std::optional<float> fit_width;
