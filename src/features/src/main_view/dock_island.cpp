@@ -115,7 +115,7 @@ gui::AnyElement header(MainView& view, core::Island const& island, gui::Window& 
         .flex()
         .flex_row()
         .w_full()
-        .h(gui::px(24))
+        .h(design_px(24))
         .flex_shrink_0()
         .pl(gui::px(2))
         .pr(gui::px(2))
@@ -143,7 +143,7 @@ gui::AnyElement empty_island_body(gui::App& app)
         .border(gui::px(1))
         .border_dashed()
         .border_color(theme_color(&ThemePalette::border, app))
-        .text_size(gui::px(12))
+        .text_size(design_px(12))
         .text_color(theme_color(&ThemePalette::text_muted, app))
         .child(std::string("Drag a tab here"));
     return gui::AnyElement(gui::div().size_full().p(design_px(10.5f)).child(std::move(box)));

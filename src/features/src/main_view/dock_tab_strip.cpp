@@ -9,6 +9,7 @@
 #include <kovex/features/main_view/panel_labels.h>
 #include <kovex/features/main_view/unsynced_chart_badge.h>
 #include <kovex/features/main_view/workspace_elements.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -53,7 +54,7 @@ gui::AnyElement close_button(MainView& view, DockTabPlace const& place, std::str
     auto const muted = theme_color(&ThemePalette::text_muted, app);
     auto const id = "island-" + std::to_string(place.island) + "-close-" + std::to_string(place.index);
     auto icon = gui::svg();
-    icon.path("icons/close.svg").size(gui::px(10));
+    icon.path("icons/close.svg").size(kit::design_px(10));
     auto button = icon_box(gui::ElementId(id), 14, app);
     button.text_color(active ? muted : muted.opacity(0))
         .group_hover(group, gui::styled().text_color(muted))
@@ -113,12 +114,12 @@ gui::AnyElement render_dock_tab(
         .items_center()
         .gap(gui::px(1))
         .h_full()
-        .pl(gui::px(6))
-        .pr(gui::px(closable ? 1 : 6))
+        .pl(kit::design_px(6))
+        .pr(kit::design_px(closable ? 1 : 6))
         .cursor(gui::CursorStyle::PointingHand)
         .border_b(gui::px(2))
         .border_color(active ? text : text.opacity(0))
-        .text_size(gui::px(11))
+        .text_size(kit::design_px(11))
         .font_weight(500)
         .whitespace_nowrap()
         .text_color(active ? text : theme_color(&ThemePalette::text_muted, app))

@@ -17,6 +17,7 @@
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/checkbox.h>
 #include <kovex/kit/prim/chips.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -50,13 +51,13 @@ std::optional<gui::AnyElement> key_hints(TicketDraw const& d)
         // Its room stays while no field has the focus: a press on the main button that takes
         // the focus off a field would otherwise move the button from under the pointer before
         // the release, and the click would be lost.
-        strip.id("oet-key-hints-room").invisible().gap(gui::px(6)).text_size(gui::px(11));
+        strip.id("oet-key-hints-room").invisible().gap(gui::px(6)).text_size(kit::design_px(11));
         strip.child(kit::muted_chip("\u21b5", d.app)).child(std::string("Review"));
         return gui::AnyElement(std::move(strip));
     }
     strip.id("oet-key-hints")
         .gap(gui::px(6))
-        .text_size(gui::px(11))
+        .text_size(kit::design_px(11))
         .text_color(kit::theme_color(&ThemePalette::text_muted, d.app));
     bool first = true;
     auto const hint = [&](std::string key, std::string text) {

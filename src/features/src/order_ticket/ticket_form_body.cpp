@@ -18,6 +18,7 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/chips.h>
 #include <kovex/kit/prim/input/input_field.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -138,7 +139,7 @@ gui::AnyElement live_switch(TicketDraw const& d)
         .p_x(gui::px(8))
         .rounded(gui::px(9999))
         .border(gui::px(1))
-        .text_size(gui::px(10))
+        .text_size(kit::design_px(10))
         .font_weight(600)
         .cursor(gui::CursorStyle::PointingHand)
         .hover(gui::styled().border_color(color(&ThemePalette::border, d.app)))
@@ -204,7 +205,7 @@ gui::AnyElement reference_chips(TicketDraw const& d)
                        .max_w(gui::relative(1))
                        .items_center()
                        .child(gui::div()
-                                  .text_size(gui::px(10))
+                                  .text_size(kit::design_px(10))
                                   .font_weight(500)
                                   .text_color(color(&ThemePalette::text_muted, d.app))
                                   .child(std::string(reference_label(reference))))
@@ -214,7 +215,7 @@ gui::AnyElement reference_chips(TicketDraw const& d)
                                   .whitespace_nowrap()
                                   .text_ellipsis()
                                   .font_family(kit::data_font_family(d.app))
-                                  .text_size(gui::px(long_text ? 10 : 11))
+                                  .text_size(kit::design_px(long_text ? 10 : 11))
                                   .child(text.value_or("\u2014"))));
         if (text) {
             pill.on_click(
@@ -267,7 +268,7 @@ gui::Div ratio_button(TicketDraw const& d, std::size_t index, bool up, bool enab
         .flex()
         .items_center()
         .justify_center()
-        .text_size(gui::px(12))
+        .text_size(kit::design_px(12))
         .child(up ? "+" : "\u2212");
     if (!enabled)
         return std::move(button).text_color(color(&ThemePalette::text_subtle, d.app));
@@ -293,7 +294,7 @@ gui::Div side_toggle_segment(
         .h(gui::px(20))
         .p_x(gui::px(8))
         .rounded(gui::px(3))
-        .text_size(gui::px(11))
+        .text_size(kit::design_px(11))
         .font_weight(500)
         .child(segment == core::OrderSide::Buy ? "Buy" : "Sell");
     if (segment == current) {
@@ -347,7 +348,7 @@ gui::AnyElement render_ticket_leg_row(
             row.child(gui::div()
                           .flex_shrink_0()
                           .min_w(gui::px(22))
-                          .text_size(gui::px(12))
+                          .text_size(kit::design_px(12))
                           .font_family(kit::data_font_family(d.app))
                           .text_color(color(&ThemePalette::text_muted, d.app))
                           .child(std::to_string(leg.ratio) + "\u00d7"));
@@ -368,7 +369,7 @@ gui::AnyElement render_ticket_leg_row(
                                      .justify_center()
                                      .min_w(gui::px(22))
                                      .h_full()
-                                     .text_size(gui::px(12))
+                                     .text_size(kit::design_px(12))
                                      .text_color(color(&ThemePalette::text, d.app))
                                      .child(std::to_string(leg.ratio)))
                           .child(gui::div().w(gui::px(1)).h_full().bg(border))
@@ -383,7 +384,7 @@ gui::AnyElement render_ticket_leg_row(
                           .overflow_hidden()
                           .whitespace_nowrap()
                           .text_ellipsis()
-                          .text_size(gui::px(12))
+                          .text_size(kit::design_px(12))
                           .font_weight(500)
                           .text_color(color(&ThemePalette::text, d.app))
                           .child(parts.label));
@@ -393,7 +394,7 @@ gui::AnyElement render_ticket_leg_row(
                               .overflow_hidden()
                               .whitespace_nowrap()
                               .text_ellipsis()
-                              .text_size(gui::px(11))
+                              .text_size(kit::design_px(11))
                               .text_color(color(&ThemePalette::text_muted, d.app))
                               .child(*parts.expiry));
     row.child(kit::row_box()
@@ -407,7 +408,7 @@ gui::AnyElement render_ticket_leg_row(
     if (locked) {
         row.child(gui::div()
                       .flex_shrink_0()
-                      .text_size(gui::px(11))
+                      .text_size(kit::design_px(11))
                       .font_weight(600)
                       .text_color(side_color(leg.side, d.app))
                       .child(leg.side == core::OrderSide::Buy ? "Buy" : "Sell"));
@@ -432,7 +433,7 @@ gui::AnyElement render_ticket_leg_row(
                       .h(gui::px(24))
                       .rounded(gui::px(4))
                       .cursor(gui::CursorStyle::PointingHand)
-                      .text_size(gui::px(14))
+                      .text_size(kit::design_px(14))
                       .text_color(color(&ThemePalette::text_muted, d.app))
                       .hover(kit::state_style::hover_bg_text(d.app))
                       .on_click(ticket_click(d.self,

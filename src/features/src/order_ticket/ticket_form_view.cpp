@@ -83,12 +83,12 @@ gui::AnyElement empty_state(gui::App& app)
                                .p_y(gui::px(48))
                                .p_x(gui::px(24))
                                .child(gui::div()
-                                          .text_size(gui::px(14))
+                                          .text_size(kit::design_px(14))
                                           .font_weight(600)
                                           .text_color(color(&ThemePalette::text, app))
                                           .child("No order started"))
                                .child(gui::div()
-                                          .text_size(gui::px(12))
+                                          .text_size(kit::design_px(12))
                                           .text_center()
                                           .text_color(color(&ThemePalette::text_muted, app))
                                           .child("Pick a symbol in the watchlist or positions, or click a price in the "
@@ -174,17 +174,19 @@ gui::AnyElement title_block(TicketDraw const& d)
         bool const updating = update_target(ticket.target) != nullptr;
         for (std::size_t i = 0; i < ticket.legs.size(); ++i)
             legs.child(render_ticket_leg_row(d, i, true, updating, !updating));
-        return gui::AnyElement(
-            kit::column_box()
-                .w_full()
-                .gap(gui::px(6))
-                .child(
-                    kit::row_box()
-                        .gap(gui::px(7))
-                        .child(gui::div().text_size(gui::px(16)).font_weight(600).text_color(text).child(ticket.symbol))
-                        .child(kit::tone_badge(
-                            std::to_string(ticket.legs.size()) + "-leg spread", kit::Tone::Neutral, d.app)))
-                .child(std::move(legs)));
+        return gui::AnyElement(kit::column_box()
+                                   .w_full()
+                                   .gap(gui::px(6))
+                                   .child(kit::row_box()
+                                              .gap(gui::px(7))
+                                              .child(gui::div()
+                                                         .text_size(kit::design_px(16))
+                                                         .font_weight(600)
+                                                         .text_color(text)
+                                                         .child(ticket.symbol))
+                                              .child(kit::tone_badge(std::to_string(ticket.legs.size()) + "-leg spread",
+                                                  kit::Tone::Neutral, d.app)))
+                                   .child(std::move(legs)));
     }
     double const quantity = input_positive_number(ticket.quantity_input, d.app).value_or(0);
     auto const count = core::format_decimal_trimmed(quantity);
@@ -201,9 +203,9 @@ gui::AnyElement title_block(TicketDraw const& d)
         kit::column_box()
             .w_full()
             .gap(gui::px(2))
-            .child(gui::div().text_size(gui::px(16)).font_weight(600).text_color(text).child(std::move(title)))
+            .child(gui::div().text_size(kit::design_px(16)).font_weight(600).text_color(text).child(std::move(title)))
             .child(gui::div()
-                       .text_size(gui::px(12))
+                       .text_size(kit::design_px(12))
                        .text_color(color(&ThemePalette::text_muted, d.app))
                        .child(std::move(subtitle))));
 }
@@ -277,7 +279,7 @@ gui::AnyElement price_bar(TicketDraw const& d)
         return gui::div()
             .w(gui::px(28))
             .flex_shrink_0()
-            .text_size(gui::px(10))
+            .text_size(kit::design_px(10))
             .font_weight(500)
             .text_color(muted)
             .child(std::move(text));
@@ -304,7 +306,7 @@ gui::AnyElement price_bar(TicketDraw const& d)
             .ml(gui::px(-24))
             .w(gui::px(48))
             .text_center()
-            .text_size(gui::px(10))
+            .text_size(kit::design_px(10))
             .text_color(muted)
             .child(bar_price(price));
     };
@@ -341,7 +343,7 @@ gui::AnyElement multi_leg_exits_note(gui::App& app)
                                .rounded(gui::px(6))
                                .border(gui::px(1))
                                .border_color(color(&ThemePalette::border, app))
-                               .text_size(gui::px(11))
+                               .text_size(kit::design_px(11))
                                .text_color(color(&ThemePalette::text_muted, app))
                                .child("Take profit and stop loss aren't available on multi-leg orders. Once the order "
                                       "fills, use Protect on each position."));

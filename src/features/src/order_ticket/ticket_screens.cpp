@@ -68,7 +68,7 @@ gui::AnyElement title_row(TicketDraw const& d)
             .child(gui::div()
                        .id("oet-title-line")
                        .min_w(gui::px(0))
-                       .text_size(gui::px(16))
+                       .text_size(kit::design_px(16))
                        .font_weight(600)
                        .text_color(color(&ThemePalette::text, d.app))
                        .child(d.frame.title_line)));
@@ -151,10 +151,14 @@ gui::AnyElement render_preview_screen(TicketDraw const& d, core::PreviewCosts co
     screen.id("oet-preview")
         .child(header_row(d, "oet-preview-back", review_class_badge(d.ticket)))
         .child(title_row(d))
-        .child(gui::div().text_size(gui::px(11)).font_weight(500).text_color(muted).child("Cost of trade + commission"))
+        .child(gui::div()
+                   .text_size(kit::design_px(11))
+                   .font_weight(500)
+                   .text_color(muted)
+                   .child("Cost of trade + commission"))
         .child(gui::div()
                    .id("oet-preview-total")
-                   .text_size(gui::px(24))
+                   .text_size(kit::design_px(24))
                    .font_weight(600)
                    .font_family(kit::data_font_family(d.app))
                    .font_features(kit::tabular_nums_features())
@@ -162,7 +166,7 @@ gui::AnyElement render_preview_screen(TicketDraw const& d, core::PreviewCosts co
                    .child(preview_total_text(costs)))
         .child(gui::div()
                    .id("oet-preview-breakdown")
-                   .text_size(gui::px(11))
+                   .text_size(kit::design_px(11))
                    .font_family(kit::data_font_family(d.app))
                    .text_color(muted)
                    .child(preview_breakdown_text(costs)))
@@ -224,13 +228,14 @@ gui::AnyElement render_update_screen(TicketDraw const& d)
         OrderDescription now { order.quantity, priced ? order.limit_price : std::nullopt,
             legs_summary_label(order.symbol, order.legs), order.side, !order.legs.empty(), order.order_type,
             order.time_in_force };
-        screen.child(kit::column_box()
-                         .gap(gui::px(2))
-                         .child(gui::div().text_size(gui::px(11)).text_color(muted).child("Working now"))
-                         .child(gui::div().text_size(gui::px(14)).text_color(muted).child(ticket_submit_label(now))));
+        screen.child(
+            kit::column_box()
+                .gap(gui::px(2))
+                .child(gui::div().text_size(kit::design_px(11)).text_color(muted).child("Working now"))
+                .child(gui::div().text_size(kit::design_px(14)).text_color(muted).child(ticket_submit_label(now))));
     }
     auto after = kit::column_box();
-    after.gap(gui::px(2)).child(gui::div().text_size(gui::px(11)).text_color(muted).child("After the update"));
+    after.gap(gui::px(2)).child(gui::div().text_size(kit::design_px(11)).text_color(muted).child("After the update"));
     if (d.ticket.review_submission) {
         auto const& draft = d.ticket.review_submission->draft;
         bool const priced
@@ -239,7 +244,7 @@ gui::AnyElement render_update_screen(TicketDraw const& d)
             legs_summary_label(d.ticket.symbol, d.ticket.legs), draft.legs.size() < 2 ? draft.side : d.ticket.side,
             !d.ticket.legs.empty(), draft.order_type, draft.time_in_force };
         after.child(gui::div()
-                        .text_size(gui::px(16))
+                        .text_size(kit::design_px(16))
                         .font_weight(600)
                         .text_color(color(&ThemePalette::text, d.app))
                         .child(ticket_submit_label(next)));
@@ -292,16 +297,17 @@ gui::AnyElement render_protect_form(TicketDraw const& d)
         .w_full()
         .gap(gui::px(16))
         .p(gui::px(12))
-        .child(
-            kit::column_box()
-                .gap(gui::px(2))
-                .child(gui::div()
-                           .text_size(gui::px(16))
-                           .font_weight(600)
-                           .text_color(color(&ThemePalette::text, d.app))
-                           .child(instrument_text(ticket)))
-                .child(
-                    gui::div().text_size(gui::px(12)).text_color(color(&ThemePalette::text_muted, d.app)).child(line)))
+        .child(kit::column_box()
+                   .gap(gui::px(2))
+                   .child(gui::div()
+                              .text_size(kit::design_px(16))
+                              .font_weight(600)
+                              .text_color(color(&ThemePalette::text, d.app))
+                              .child(instrument_text(ticket)))
+                   .child(gui::div()
+                              .text_size(kit::design_px(12))
+                              .text_color(color(&ThemePalette::text_muted, d.app))
+                              .child(line)))
         .child(ticket_field_row(option ? "Contracts to protect" : "Shares to protect", std::nullopt,
             gui::AnyElement(std::move(stepper)), std::move(note), d.app))
         .child(render_ticket_exits(d));
@@ -337,7 +343,7 @@ gui::AnyElement render_protect_review(TicketDraw const& d)
     else
         header.child(
             gui::div()
-                .text_size(gui::px(12))
+                .text_size(kit::design_px(12))
                 .text_color(color(&ThemePalette::text_muted, d.app))
                 .child(std::holds_alternative<stage::CancellingExits>(ticket.stage) ? "Cancelling the old exits\u2026"
                                                                                     : "Placing the exits\u2026"));
@@ -355,7 +361,7 @@ gui::AnyElement render_protect_review(TicketDraw const& d)
         .child(std::move(header))
         .child(gui::div()
                    .w_full()
-                   .text_size(gui::px(16))
+                   .text_size(kit::design_px(16))
                    .font_weight(600)
                    .text_color(color(&ThemePalette::text, d.app))
                    .child("Protect " + core::format_decimal_trimmed(quantity) + " " + instrument));

@@ -4,6 +4,7 @@
 
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/input/input_field.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -42,7 +43,7 @@ gui::Div chip_base(gui::ElementId id, std::string label)
         .items_center()
         .justify_center()
         .rounded(gui::px(3))
-        .text_size(gui::px(13))
+        .text_size(kit::design_px(13))
         .font_weight(500)
         .child(std::move(label));
     return chip;
@@ -69,7 +70,7 @@ gui::Div ticket_action_button(gui::ElementId id, std::string label, std::uint32_
         .overflow_hidden()
         .rounded(gui::px(6))
         .bg(with_alpha(gui::rgb(fill), enabled ? 1.0f : 0.5f))
-        .text_size(gui::px(13))
+        .text_size(kit::design_px(13))
         .font_weight(600)
         .text_color(on_accent);
     if (enabled) {
@@ -87,7 +88,7 @@ gui::Div ticket_action_button(gui::ElementId id, std::string label, std::uint32_
                          .rounded(gui::px(4))
                          .border(gui::px(1))
                          .border_color(with_alpha(on_accent, on_accent.a * 0.4f))
-                         .text_size(gui::px(11))
+                         .text_size(kit::design_px(11))
                          .opacity(0.8f)
                          .child("\u21b5"));
     return button;
@@ -104,7 +105,7 @@ gui::Div ticket_step_button(gui::ElementId id, std::string label, gui::ClickList
         .items_center()
         .justify_center()
         .cursor(gui::CursorStyle::PointingHand)
-        .text_size(gui::px(14))
+        .text_size(kit::design_px(14))
         .text_color(role(&ThemePalette::text_muted, app))
         .hover(kit::state_style::hover_bg_text(app))
         .on_click(std::move(on_click))
@@ -120,7 +121,7 @@ gui::Div ticket_field_row(std::string label, std::optional<gui::AnyElement> trai
         .gap(gui::rems(0.5f))
         .justify_between()
         .child(gui::div()
-                   .text_size(gui::px(12))
+                   .text_size(kit::design_px(12))
                    .font_weight(500)
                    .text_color(role(&ThemePalette::text, app))
                    .child(std::move(label)));
@@ -231,7 +232,7 @@ gui::Div ticket_vertical_divider(gui::App& app)
 gui::Div order_note_text(std::string text, std::uint32_t color, gui::App&)
 {
     auto note = gui::div();
-    note.text_size(gui::px(11)).text_color(gui::rgb(color)).child(std::move(text));
+    note.text_size(kit::design_px(11)).text_color(gui::rgb(color)).child(std::move(text));
     return note;
 }
 
@@ -246,7 +247,7 @@ gui::Div order_control_chip(std::string text, std::uint32_t color, std::uint32_t
         .border_color(with_alpha(gui::rgb(color), 0.5F))
         .bg(gui::rgb(background))
         .text_color(gui::rgb(color))
-        .text_size(gui::px(12))
+        .text_size(kit::design_px(12))
         .child(std::move(text));
     return chip;
 }
@@ -257,7 +258,7 @@ gui::Div order_control_field(std::string label, std::string value, bool compact,
     row.w_full()
         .justify_between()
         .gap(gui::px(8))
-        .text_size(gui::px(compact ? 11 : 12))
+        .text_size(kit::design_px(compact ? 11 : 12))
         .child(gui::div().text_color(role(&ThemePalette::text_muted, app)).child(std::move(label)))
         .child(gui::div()
                    .min_w(gui::px(0))
@@ -289,7 +290,7 @@ gui::Div position_effect_badge(bool closing, gui::App& app)
         .border(gui::px(1))
         .border_color(role(&ThemePalette::border, app))
         .rounded(gui::px(4))
-        .text_size(gui::px(10))
+        .text_size(kit::design_px(10))
         .font_weight(600)
         .text_color(role(closing ? &ThemePalette::warning : &ThemePalette::text_muted, app))
         .child(std::string(closing ? "C" : "O"));

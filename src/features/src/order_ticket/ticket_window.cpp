@@ -13,6 +13,7 @@
 #include <kovex/kit/prim/dialog.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/root.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/prefs/prefs_store.h>
 
@@ -152,7 +153,7 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
         .overflow_hidden()
         .whitespace_nowrap()
         .text_ellipsis()
-        .text_size(gui::px(13))
+        .text_size(kit::design_px(13))
         .font_weight(600)
         .text_color(color(&ThemePalette::text, app))
         .child(std::string(ticket_title(state.target)));

@@ -159,6 +159,26 @@ struct TicketScreen {
 constexpr std::array<TicketScreen, 2> ticket_screens { { { 1280, 720 }, { 1920, 1080 } } };
 constexpr std::array<TicketHost, 2> hosts { TicketHost::Sidebar, TicketHost::OwnWindow };
 
+// The faults of the ticket's own texts (the rest of the main window has its own check), and of
+// `wanted` unless it is seen whole.
+std::vector<std::string> ticket_faults(TicketOnScreen& s, std::string const& wanted)
+{
+    auto& window = s.window();
+    testing::GlyphReader const reader(s.w.app());
+    auto texts = testing::drawn_texts(window, s.w.app(), reader);
+    auto const ticket = s.w.test().bounds(window, "oet");
+    if (!ticket)
+        return { "the ticket is not drawn" };
+    std::erase_if(texts, [&](testing::DrawnText const& text) {
+        return testing::overhang(text.box, *ticket).x > 0 || testing::overhang(text.box, *ticket).y > 0;
+    });
+    auto faults = testing::text_faults(window, texts);
+    std::array<std::string, 1> const seen { wanted };
+    for (auto& fault : testing::unseen_text_faults(window, texts, seen))
+        faults.push_back(std::move(fault));
+    return faults;
+}
+
 class TicketProblemLayoutCheck
     : public ::testing::TestWithParam<std::tuple<ProblemCase, TicketHost, TicketScreen, kit::ThemePreset>> { };
 
@@ -171,18 +191,7 @@ TEST_P(TicketProblemLayoutCheck, TheProblemReviewFindsIsSeenWholeAndEveryTextOfT
     s.redraw();
     EXPECT_TRUE(s.ticket().show_field_errors) << "Review was refused";
     auto& window = s.window();
-    testing::GlyphReader const reader(s.w.app());
-    auto texts = testing::drawn_texts(window, s.w.app(), reader);
-    // The ticket's own texts: the rest of the main window has its own check.
-    auto const ticket = s.w.test().bounds(window, "oet");
-    ASSERT_TRUE(ticket);
-    std::erase_if(texts, [&](testing::DrawnText const& text) {
-        return testing::overhang(text.box, *ticket).x > 0 || testing::overhang(text.box, *ticket).y > 0;
-    });
-    auto faults = testing::text_faults(window, texts);
-    std::array<std::string, 1> const wanted { problem.text };
-    for (auto& fault : testing::unseen_text_faults(window, texts, wanted))
-        faults.push_back(std::move(fault));
+    auto const faults = ticket_faults(s, problem.text);
     expect_no_faults(std::string("ticket-problem-") + problem.name + "-" + testing::host_name(host) + "-"
             + std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height))
             + "-" + theme_name(theme),
@@ -197,6 +206,31 @@ INSTANTIATE_TEST_SUITE_P(Problems, TicketProblemLayoutCheck,
         return std::string(std::get<0>(info.param).name) + testing::host_name(std::get<1>(info.param))
             + std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height))
             + theme_name(std::get<3>(info.param));
+    });
+
+// The ticket at font size "Larger" (a quarter larger), docked and in its own window: its labels
+// grow with its values and buttons, every text fits its place, and the order's cost with the
+// buying power left is shown whole at the form's end.
+class TicketLargerLayoutCheck : public ::testing::TestWithParam<std::tuple<TicketHost, TicketScreen>> { };
+
+TEST_P(TicketLargerLayoutCheck, EveryTextFitsItsPlaceAndTheCostIsShownWhole)
+{
+    auto const [host, screen] = GetParam();
+    TicketOnScreen s({ screen.width, screen.height }, host, kit::ThemePreset::Dark, 1.25F);
+    // The window of 340 × 640 scrolls its form to the cost.
+    s.scroll_form(true);
+    auto& window = s.window();
+    auto const faults = ticket_faults(s, "Est. cost");
+    expect_no_faults(std::string("ticket-larger-") + testing::host_name(host) + "-"
+            + std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height)),
+        window, faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, TicketLargerLayoutCheck,
+    ::testing::Combine(::testing::ValuesIn(hosts), ::testing::ValuesIn(ticket_screens)), [](auto const& info) {
+        auto const screen = std::get<1>(info.param);
+        return testing::host_name(std::get<0>(info.param)) + std::to_string(static_cast<int>(screen.width)) + "x"
+            + std::to_string(static_cast<int>(screen.height));
     });
 
 } // namespace

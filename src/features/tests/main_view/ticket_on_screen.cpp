@@ -16,8 +16,10 @@ std::string host_name(TicketHost host)
     return host == TicketHost::Sidebar ? "sidebar" : "window";
 }
 
-TicketOnScreen::TicketOnScreen(gui::Size<float> screen, TicketHost host_, kit::ThemePreset theme)
-    : w(WorkspaceOptions { .dock = {}, .size = screen, .seed = {} })
+TicketOnScreen::TicketOnScreen(gui::Size<float> screen, TicketHost host_, kit::ThemePreset theme, float font_scale)
+    : w(WorkspaceOptions { .dock = {},
+        .size = screen,
+        .seed = [font_scale](storage::Stores& files) { storage::set_font_scale(font_scale, files.prefs_store()); } })
     , host(host_)
 {
     kit::set_theme_preset(theme, w.app());

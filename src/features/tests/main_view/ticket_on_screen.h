@@ -1,6 +1,6 @@
 // The order ticket where a trader sees it: the signed-in main window at a screen's size, the
 // ticket staged from the watchlist (a limit buy of AAPL, quoted, the account holding nothing)
-// and drawn docked in the sidebar or in its own window of 340 × 640, in a theme.
+// and drawn docked in the sidebar or in its own window of 340 × 640, in a theme, at a font size.
 #pragma once
 
 #include "workspace_harness.h"
@@ -23,7 +23,8 @@ std::string host_name(TicketHost host);
 
 class TicketOnScreen {
 public:
-    TicketOnScreen(gui::Size<float> screen, TicketHost host, kit::ThemePreset theme = kit::ThemePreset::Dark);
+    TicketOnScreen(gui::Size<float> screen, TicketHost host, kit::ThemePreset theme = kit::ThemePreset::Dark,
+        float font_scale = 1);
 
     // The window the ticket is drawn in.
     gui::Window& window();
