@@ -2,6 +2,7 @@
 #include <kovex/kit/table/data_table.h>
 
 #include <kovex/kit/flex.h>
+#include <kovex/kit/kit_stores.h>
 #include <kovex/kit/prim/scroll/scroll_area.h>
 #include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -211,9 +212,8 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
 {
     auto& app = cx.app();
     TableFrame frame;
-    // Column widths are designed at a rem of 14 px: they grow with the text, by the font size
-    // and, in a canvas window, its zoom.
-    state.update(app, [&](TableState& s, gui::Context<TableState>&) { s.width_scale = window.rem_size() / 14.0F; });
+    // The columns grow with the text; a canvas window's zoom comes in as the width scale.
+    state.update(app, [&](TableState& s, gui::Context<TableState>&) { s.text_scale = kit_font_scale(app); });
     {
         auto const& s = state.read(app);
         frame.layout = column_layout(s);

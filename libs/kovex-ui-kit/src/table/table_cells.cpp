@@ -95,7 +95,7 @@ std::optional<CellMeasurement> cell_measurement(ColumnLayout const& column, Tabl
 {
     if (!column.end_aligned())
         return std::nullopt;
-    return CellMeasurement { column.def.key, state.content_widths, id, state.width_scale };
+    return CellMeasurement { column.def.key, state.content_widths, id, column_scale(state) };
 }
 
 gui::Div table_cell_frame(ColumnLayout const& column, std::vector<gui::AnyElement> leading, gui::AnyElement content,

@@ -46,6 +46,11 @@ TableState new_table_state(std::unique_ptr<TableRows> table)
     return state;
 }
 
+float column_scale(TableState const& state)
+{
+    return state.width_scale * state.text_scale;
+}
+
 TableLayout column_layout(TableState const& state)
 {
     TableLayout layout;
@@ -64,13 +69,13 @@ TableLayout column_layout(TableState const& state)
                 measured = found->second;
         }
         float const wide = std::isnan(measured) ? set : std::max(set, measured);
-        float const drawn = std::max(wide, def.min_width.value_or(0.0F)) * state.width_scale;
+        float const drawn = std::max(wide, def.min_width.value_or(0.0F)) * column_scale(state);
         layout.columns.push_back({ std::move(def), x, drawn, i });
         x += drawn;
     }
     layout.total_width = x;
     if (state.fit_width)
-        fit_columns(layout, *state.fit_width, state.width_scale, state.shown_columns);
+        fit_columns(layout, *state.fit_width, column_scale(state), state.shown_columns);
     return layout;
 }
 
@@ -173,8 +178,8 @@ bool store_column_width(TableState& state, std::size_t display_index, float widt
 {
     if (display_index >= state.table->column_count())
         return false;
-    if (state.width_scale > 0)
-        width /= state.width_scale;
+    if (float const scale = column_scale(state); scale > 0)
+        width /= scale;
     auto const def = state.table->column_def(display_index);
     float const least = std::max(min_column_width, def.min_width.value_or(min_column_width));
     width = std::isnan(width) ? least : std::max(width, least);

@@ -14,7 +14,6 @@
 #include <kovex/features/shared/table_zoom.h>
 #include <kovex/features/watchlist/watchlist_keys.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
-#include <kovex/kit/kit_stores.h>
 
 #include <gui/elements/div.h>
 
@@ -276,27 +275,24 @@ void canvas_widget_set_locked(CanvasWidget const& widget, bool locked, gui::App&
         entry->update(app, [&](auto& view, auto& cx) { order_entry::set_entry_widget_active(view, locked, cx); });
 }
 
-// The data tables (positions, order history, time and sales) scale their columns by the rem
-// size they are drawn at, the zoom times the font size, and redraw when it changes; the native
-// chart paints its axes, labels and tags in pixels of its own, at the zoom alone; the other views
-// follow the window's rem size.
+// The data tables (positions, order history, time and sales) size their columns in pixels of
+// their own and the native chart paints its axes, labels and tags in pixels of its own; the
+// other views follow the window's rem size.
 void canvas_widget_set_zoom(CanvasWidget const& widget, float zoom, gui::App& app)
 {
-    float const table_scale = zoom * kit::kit_font_scale(app);
     if (auto const* chart = std::get_if<gui::Entity<native_chart::NativeChartView>>(&widget))
         chart->update(
             app, [zoom](native_chart::NativeChartView& view, gui::Context<native_chart::NativeChartView>& cx) {
                 native_chart::set_native_chart_zoom(view, zoom, cx);
             });
     else if (auto const* positions = std::get_if<gui::Entity<positions::PositionsView>>(&widget))
-        positions->update(
-            app, [table_scale](positions::PositionsView& view, gui::Context<positions::PositionsView>& cx) {
-                positions::set_positions_zoom(view, table_scale, cx);
-            });
+        positions->update(app, [zoom](positions::PositionsView& view, gui::Context<positions::PositionsView>& cx) {
+            positions::set_positions_zoom(view, zoom, cx);
+        });
     else if (auto const* history = std::get_if<gui::Entity<order_history::OrderHistoryView>>(&widget))
-        set_table_width_scale(history->read(app).table_state, table_scale, app);
+        set_table_width_scale(history->read(app).table_state, zoom, app);
     else if (auto const* tape = std::get_if<gui::Entity<time_and_sales::TimeSalesView>>(&widget))
-        set_table_width_scale(tape->read(app).table_state, table_scale, app);
+        set_table_width_scale(tape->read(app).table_state, zoom, app);
 }
 
 std::optional<gui::FocusHandle> canvas_widget_focus_handle(CanvasWidget const& widget, gui::App& app)

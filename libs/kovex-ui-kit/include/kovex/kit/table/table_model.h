@@ -236,8 +236,10 @@ struct TableState {
     // Widths the user set by resizing, unscaled.
     std::unordered_map<std::string, float> column_widths;
     std::shared_ptr<ContentWidths> content_widths;
-    // The rem size of the table's last render over 14 px: the font size times any zoom.
     float width_scale { 1.0F };
+    // The interface font size at the table's last render: column widths are designed at a rem of
+    // 14 px and grow with the text.
+    float text_scale { 1.0F };
     // The width the table had at its last layout; none before the first.
     std::optional<float> fit_width;
     // Columns the user asked to see again: they never hide.
@@ -259,6 +261,9 @@ struct TableState {
 };
 
 TableState new_table_state(std::unique_ptr<TableRows> table);
+
+// The factor of every column width: the width scale times the font size.
+float column_scale(TableState const& state);
 
 // The columns of one frame: user widths over the defaults, measured widths and the column's
 // minimum as floors, all times the width scale; then fitted to the table's width.
