@@ -7,6 +7,7 @@
 
 #include <kovex/app/inter_fonts.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -129,7 +130,7 @@ TEST_F(OrderChipItemsTest, EachProblemBecomesANoteInTheLossColourInOrder)
         EXPECT_GT(note->bounds.origin.y, last_top) << i << ": in the texts' order";
         last_top = note->bounds.origin.y;
         EXPECT_EQ(note->text_style.color, down) << i;
-        EXPECT_EQ(note->text_style.font_size, gui::AbsoluteLength(gui::px(11))) << i;
+        EXPECT_EQ(note->text_style.font_size, kit::design_px(11)) << i << ": 11 px at the default font size";
         EXPECT_FALSE(note->style.background) << i << ": a plain line, not a chip";
     }
     EXPECT_FALSE(t.element(window, gui::ElementId("chip", 3)));

@@ -7,6 +7,7 @@
 #include <kovex/features/order_ticket/ticket_submit.h>
 
 #include <kovex/core/clock.h>
+#include <kovex/kit/prim/root.h>
 #include <kovex/net/async_queue.h>
 #include <kovex/net/event_queue.h>
 #include <kovex/net/net_service.h>
@@ -62,6 +63,8 @@ public:
         stores = { app.new_entity(app::new_market_store()), app.new_entity(app::new_balance_store()),
             app.new_entity(app::new_positions_store(clock)), app.new_entity(app::new_orders_store()) };
         window = &t.draw({ 800, 600 }, [this] { return frame(); });
+        // The rem the kit's window root gives at the default font size.
+        window->set_rem_size(kit::root_rem_size(1));
         net::NetHandle handle(m_commands.sender, std::make_shared<net::EventReceiver>(std::move(m_events.receiver)),
             std::make_shared<net::SocketHealthRecord>(), nullptr);
         ticket = new_order_ticket(
