@@ -1,10 +1,14 @@
 // The window's own title bar: a press and move on its free area moves the window, a double click
-// maximises it, its controls never move it, and its window controls act on the window.
+// maximises it, its controls never move it, its window controls act on the window, and it grows
+// with the font size.
 #include "kit_harness.h"
 
+#include <kovex/kit/prim/root.h>
 #include <kovex/kit/prim/title_bar.h>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace kovex::kit {
 namespace {
@@ -60,6 +64,33 @@ TEST(TitleBar, ItsFreeAreaMovesTheWindowAndItsControlsDoNot)
     EXPECT_FALSE(native->maximized);
     h.t.click(window, "title-bar-minimize");
     EXPECT_TRUE(native->minimized);
+}
+
+// The bar and its window controls grow with the font size, as the text does.
+TEST(TitleBar, GrowsWithTheFontSize)
+{
+    testing::ThemeGuard theme;
+    struct Case {
+        float font_scale;
+        float height;
+        float control_width;
+    };
+    for (auto const& [font_scale, height, control_width] : std::array<Case, 2> { {
+             { 1.0f, 42, 46 },
+             { 1.25f, 52.5f, 57.5f },
+         } }) {
+        gui::TestApp t;
+        auto bar = t.app().new_entity(Bar {});
+        auto& window = t.open_window({ 800, 300 }, gui::AnyView(bar));
+        window.set_rem_size(root_rem_size(font_scale));
+        window.refresh();
+        t.run_until_parked();
+        auto const drawn = t.bounds(window, "title-bar");
+        auto const close = t.bounds(window, "title-bar-close");
+        ASSERT_TRUE(drawn && close) << font_scale;
+        EXPECT_FLOAT_EQ(drawn->size.height, height) << font_scale;
+        EXPECT_FLOAT_EQ(close->size.width, control_width) << font_scale;
+    }
 }
 
 } // namespace

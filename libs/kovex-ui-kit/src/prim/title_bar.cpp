@@ -1,5 +1,6 @@
 // The window's own title bar: its drag area, double click and window controls.
 #include <kovex/kit/prim/keyed_state.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/title_bar.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -22,12 +23,12 @@ gui::AnyElement window_control(
                                                        .flex()
                                                        .items_center()
                                                        .justify_center()
-                                                       .w(gui::px(46))
+                                                       .w(design_px(46))
                                                        .h_full()
                                                        .text_color(text)
                                                        .hover(gui::styled().bg(hover))
                                                        .window_control_area(area)
-                                                       .child(gui::svg().path(icon).size(gui::px(14))))));
+                                                       .child(gui::svg().path(icon).size(design_px(14))))));
 }
 
 } // namespace
@@ -62,12 +63,12 @@ gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> child
                        .flex()
                        .flex_row()
                        .items_center()
-                       .gap(gui::px(8))
+                       .gap(design_px(8))
                        .flex_1()
                        .h_full()
                        .min_w(gui::px(0))
-                       .pl(gui::px(12))
-                       .pr(gui::px(8));
+                       .pl(design_px(12))
+                       .pr(design_px(8));
     for (auto& child : children)
         content.child(std::move(child));
     return gui::AnyElement(
@@ -77,7 +78,7 @@ gui::AnyElement title_bar(gui::Pixels height, std::vector<gui::AnyElement> child
             .flex_row()
             .items_center()
             .w_full()
-            .h(gui::px(height))
+            .h(design_px(height))
             .flex_none()
             .bg(background)
             .border_b(gui::px(1))

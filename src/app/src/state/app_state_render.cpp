@@ -17,6 +17,7 @@
 #include <kovex/kit/prim/notification.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/prim/select/select_dropdown.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/title_bar.h>
 #include <kovex/kit/tokens/tokens.h>
 #include <kovex/storage/stores.h>
@@ -146,9 +147,9 @@ gui::AnyElement separator(gui::App& app)
 {
     return gui::AnyElement(gui::div()
                                .w(gui::px(1))
-                               .h(gui::px(20))
-                               .ml(gui::px(4))
-                               .mr(gui::px(4))
+                               .h(kit::design_px(20))
+                               .ml(kit::design_px(4))
+                               .mr(kit::design_px(4))
                                .bg(kit::theme_color(&kit::ThemePalette::divider, app)));
 }
 
@@ -157,14 +158,14 @@ gui::AnyElement icon_button(gui::Window& window, gui::App& app, char const* id, 
     std::string tooltip, std::string icon, bool selected, gui::ClickListener on_click)
 {
     auto button = kit::new_button(id)
-                      .with_icon(gui::AnyElement(gui::svg().path(std::move(icon)).size(gui::px(16))))
+                      .with_icon(gui::AnyElement(gui::svg().path(std::move(icon)).size(kit::design_px(16))))
                       .with_tooltip(std::move(tooltip))
                       .with_variant(kit::ButtonVariant::Ghost)
                       .with_size(kit::ControlSize::Sm)
                       .with_selected(selected)
                       .with_on_click(std::move(on_click));
-    button.style().width = gui::px(32);
-    button.style().height = gui::px(32);
+    button.style().width = kit::design_px(32);
+    button.style().height = kit::design_px(32);
     return gui::AnyElement(
         kit::no_drag(gui::AnyElement(gui::div().id(tooltip_id).child(std::move(button).into_element(window, app)))));
 }
@@ -201,8 +202,8 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
     std::vector<gui::AnyElement> children;
     children.emplace_back(gui::svg()
                               .path("logo/lockup.svg")
-                              .w(gui::px(71.6154f))
-                              .h(gui::px(14))
+                              .w(kit::design_px(71.6154f))
+                              .h(kit::design_px(14))
                               .flex_none()
                               .text_color(kit::theme_color(&kit::ThemePalette::accent, app)));
     // The application's menus (this desktop has no menu bar for them).
@@ -226,13 +227,13 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
             slot(gui::div().id("canvas-tabs").flex_1().min_w(gui::px(0)).h_full().flex().items_center(),
                 main_view.render_canvas_tabs(window, app)));
     else
-        children.emplace_back(
-            kit::no_drag(gui::AnyElement(slot(gui::div().id("symbol-search-slot").w(gui::px(340)).min_w(gui::px(160)),
+        children.emplace_back(kit::no_drag(
+            gui::AnyElement(slot(gui::div().id("symbol-search-slot").w(kit::design_px(340)).min_w(kit::design_px(160)),
                 view_element(state.views.symbol_search->view(app))))));
     if (!canvas)
         children.emplace_back(gui::div().flex_1());
 
-    auto group = gui::div().id("title-bar-right").flex().flex_row().items_center().gap(gui::px(4)).flex_none();
+    auto group = gui::div().id("title-bar-right").flex().flex_row().items_center().gap(kit::design_px(4)).flex_none();
     group
         .child(kit::no_drag(gui::AnyElement(slot(gui::div(), view_element(state.views.market_status_pill->view(app))))))
         .child(
@@ -260,7 +261,7 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
             = kit::select_size(kit::new_select(state.account_picker), kit::ControlSize::Sm).with_placeholder("Account");
         group.child(separator(app))
             .child(kit::no_drag(
-                gui::AnyElement(gui::div().w(gui::px(184)).child(std::move(picker).into_element(window, app)))));
+                gui::AnyElement(gui::div().w(kit::design_px(184)).child(std::move(picker).into_element(window, app)))));
     }
     if (ready)
         group.child(separator(app)).child(update_button(state, *ready, self, window, app));

@@ -2,6 +2,7 @@
 #include <kovex/features/main_view/connection_indicator.h>
 
 #include <kovex/core/log.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -129,8 +130,8 @@ gui::AnyElement ConnectionIndicator::render(gui::Window& window, gui::Context<Co
     bool const red = status == ConnStatus::Disconnected;
     auto light = gui::div();
     light.id("conn-indicator")
-        .w(gui::px(22))
-        .h(gui::px(22))
+        .w(kit::design_px(22))
+        .h(kit::design_px(22))
         .rounded(gui::px(6))
         .flex()
         .items_center()

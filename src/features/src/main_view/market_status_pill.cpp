@@ -1,6 +1,7 @@
 // The market pill: its phase, its tooltip's texts and its view.
 #include <kovex/features/main_view/market_status_pill.h>
 
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -191,7 +192,7 @@ gui::AnyElement MarketStatusPill::render(gui::Window& window, gui::Context<Marke
     pill.flex()
         .flex_row()
         .items_center()
-        .h(gui::px(22))
+        .h(kit::design_px(22))
         .p_x(gui::rems(0.375f))
         .gap(gui::rems(0.375f))
         .rounded(gui::px(6))
@@ -202,7 +203,7 @@ gui::AnyElement MarketStatusPill::render(gui::Window& window, gui::Context<Marke
                    .rounded(gui::px(3))
                    .bg(kit::theme_color(market_phase_role(*phase), app)))
         .child(gui::div()
-                   .text_size(gui::px(12))
+                   .text_size(kit::design_px(12))
                    .text_color(kit::theme_color(&kit::ThemePalette::text_muted, app))
                    .child(std::string(market_phase_word(*phase))));
     auto trigger = kit::tooltip_trigger_new(

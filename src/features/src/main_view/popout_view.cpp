@@ -4,6 +4,7 @@
 #include <kovex/features/order_ticket/window_click_watch.h>
 #include <kovex/kit/prim/dialog.h>
 #include <kovex/kit/prim/root.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/title_bar.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -19,8 +20,8 @@ gui::AnyElement PopoutView::render(gui::Window& window, gui::Context<PopoutView>
     std::vector<gui::AnyElement> bar;
     bar.emplace_back(gui::div()
                          .id("popout-title")
-                         .pl(gui::px(10))
-                         .text_size(gui::px(12))
+                         .pl(kit::design_px(10))
+                         .text_size(kit::design_px(12))
                          .font_weight(500)
                          .text_color(kit::theme_color(&kit::ThemePalette::text_muted, app))
                          .child(std::string(title)));

@@ -9,6 +9,7 @@
 #include <kovex/features/main_view/popout_view.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/order_ticket/window_click_watch.h>
+#include <kovex/kit/kit_stores.h>
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -65,12 +66,14 @@ gui::Task<void> run_popout_open(gui::WeakEntity<MainView> main_view, WidgetRef r
 
 } // namespace
 
-gui::WindowOptions popout_window_options(PopoutRequest const& request)
+gui::WindowOptions popout_window_options(PopoutRequest const& request, float font_scale)
 {
     gui::WindowOptions options;
     options.title = request.title;
-    options.size = { request.size.w, request.size.h + popout_title_bar_height };
-    options.min_size = gui::Size<gui::Pixels> { request.min_size.w, request.min_size.h + popout_title_bar_height };
+    // The bar grows with the text; the widget keeps the size it asked for below it.
+    float const bar = popout_title_bar_height * font_scale;
+    options.size = { request.size.w, request.size.h + bar };
+    options.min_size = gui::Size<gui::Pixels> { request.min_size.w, request.min_size.h + bar };
     options.origin = std::nullopt;
     options.display = std::nullopt;
     options.frameless = true;
@@ -91,8 +94,9 @@ void open_popout(MainView& view, PopoutRequest request, gui::Context<MainView>& 
     view.pending_popouts[request.widget] = token;
     auto& app = cx.app();
     app.foreground()
-        .spawn(run_popout_open(cx.weak_entity(), request.widget, token, popout_window_options(request),
-            canvas_widget_view(request.view), request.title, app))
+        .spawn(run_popout_open(cx.weak_entity(), request.widget, token,
+            popout_window_options(request, kit::kit_font_scale(app)), canvas_widget_view(request.view), request.title,
+            app))
         .detach();
 }
 

@@ -160,7 +160,7 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
     auto bar = kit::row_box();
     bar.flex_none()
         .w_full()
-        .h(gui::px(34))
+        .h(kit::design_px(34))
         .bg(color(&ThemePalette::title_bar, app))
         .border_b(gui::px(1))
         .border_color(color(&ThemePalette::title_bar_border, app))
@@ -170,7 +170,7 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
                    .h_full()
                    .flex()
                    .items_center()
-                   .pl(gui::px(12))
+                   .pl(kit::design_px(12))
                    .window_control_area(gui::WindowControlArea::Drag)
                    .child(std::move(title)))
         .child(std::move(buttons));

@@ -5,6 +5,7 @@
 #include "../shared/drawn_text.h"
 
 #include <kovex/features/main_view/market_status_pill.h>
+#include <kovex/kit/prim/root.h>
 
 #include <gui/elements/div.h>
 #include <gui/test.h>
@@ -88,6 +89,7 @@ TEST(MarketStatusPillView, ShowsThePhaseAndRedrawsOnlyWhenTheStatusChanges)
         store, [] { return friday_evening; }, t.app());
     auto& window
         = t.draw({ 300, 100 }, [&] { return gui::AnyElement(gui::div().flex().flex_row().child(gui::AnyView(pill))); });
+    window.set_rem_size(kit::root_rem_size(1)); // as the window root gives at the default font size
     t.run_until_parked();
     auto const empty = t.bounds(window, gui::ElementId("market-status"));
     ASSERT_TRUE(empty) << "kept in the title bar without a status";

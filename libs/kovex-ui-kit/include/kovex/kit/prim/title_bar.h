@@ -1,7 +1,8 @@
 // The window's own title bar, for windows without the desktop's frame: pressing its free area
 // moves the window and a double click maximises or restores it; the window controls (minimise,
 // maximise or restore, close) sit at its right end. Controls placed in it are kept from
-// starting a move with `no_drag`.
+// starting a move with `no_drag`. Its height and its controls are designed at a rem of 14 px and
+// grow with the font size.
 #pragma once
 
 #include <gui/element.h>

@@ -23,10 +23,10 @@ namespace kovex::features {
 // Whether the widget is drawn in a pop-out window, or on its way there (its window opening).
 bool popped_or_popping_out(MainView const& view, WidgetRef const& ref);
 
-// The window a request opens: its title, the content size with the pop-out's 28 px title bar
-// added to the height, the least size likewise, centred on the primary display, framed as the
-// main window is (no desktop frame).
-gui::WindowOptions popout_window_options(PopoutRequest const& request);
+// The window a request opens: its title, the content size with the pop-out's title bar (28 px
+// times the font size) added to the height, the least size likewise, centred on the primary
+// display, framed as the main window is (no desktop frame).
+gui::WindowOptions popout_window_options(PopoutRequest const& request, float font_scale);
 
 // Nothing when the widget is out or opening; else the window is asked for and the widget is
 // opening.
