@@ -514,12 +514,15 @@ gui::AnyElement render_linked_orders(TicketDraw const& d)
 gui::AnyElement render_ticket_cost_section(TicketDraw const& d)
 {
     auto const& cost = d.frame.cost;
+    // The buying power goes under the cost when the two do not fit one line, so that a larger
+    // font size cuts neither.
     auto left = kit::row_box();
     left.flex_grow(1)
         .flex_shrink(1)
         .flex_basis(gui::px(0))
         .min_w(gui::px(0))
         .overflow_hidden()
+        .flex_wrap()
         .items_baseline()
         .gap(gui::px(4))
         .child(gui::div()
@@ -552,8 +555,8 @@ gui::AnyElement render_ticket_cost_section(TicketDraw const& d)
     details.id("oet-details")
         .flex_shrink_0()
         .gap(gui::px(2))
-        .h(gui::px(24))
-        .p_x(gui::px(6))
+        .h(kit::design_px(24))
+        .p_x(kit::design_px(6))
         .rounded(gui::px(6))
         .cursor(gui::CursorStyle::PointingHand)
         .text_size(kit::design_px(11))

@@ -147,15 +147,19 @@ GlyphReader::GlyphReader(gui::App& app)
                             m_glyphs.try_emplace(
                                 { run.font.index, run.glyphs[0].id }, ReadGlyph { text, line.width() / 100 });
                 }
-                // A colon between digits (a time) is drawn with its own glyph.
-                std::string const time_colon = "0:0";
-                runs[0].length = time_colon.size();
-                auto const line = app.text_system().shape_line(time_colon, 100, runs);
-                for (auto const& run : line.layout().runs)
-                    if (run.glyphs.size() == 3) {
-                        auto const advance = run.glyphs[2].position.x - run.glyphs[1].position.x;
-                        m_glyphs.try_emplace({ run.font.index, run.glyphs[1].id }, ReadGlyph { ":", advance / 100 });
-                    }
+                // A colon between digits (a time) and an at sign among capitals (an order's
+                // price) are drawn with their own glyphs: the middle one of three.
+                for (auto const& [context, middle] : { std::pair { "0:0", ":" }, std::pair { "A@A", "@" } }) {
+                    std::string const text = context;
+                    runs[0].length = text.size();
+                    auto const line = app.text_system().shape_line(text, 100, runs);
+                    for (auto const& run : line.layout().runs)
+                        if (run.glyphs.size() == 3) {
+                            auto const advance = run.glyphs[2].position.x - run.glyphs[1].position.x;
+                            m_glyphs.try_emplace(
+                                { run.font.index, run.glyphs[1].id }, ReadGlyph { middle, advance / 100 });
+                        }
+                }
             }
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -160,8 +161,8 @@ constexpr std::array<TicketScreen, 2> ticket_screens { { { 1280, 720 }, { 1920, 
 constexpr std::array<TicketHost, 2> hosts { TicketHost::Sidebar, TicketHost::OwnWindow };
 
 // The faults of the ticket's own texts (the rest of the main window has its own check), and of
-// `wanted` unless it is seen whole.
-std::vector<std::string> ticket_faults(TicketOnScreen& s, std::string const& wanted)
+// each of `wanted` unless it is seen whole.
+std::vector<std::string> ticket_faults(TicketOnScreen& s, std::span<std::string const> wanted)
 {
     auto& window = s.window();
     testing::GlyphReader const reader(s.w.app());
@@ -173,8 +174,7 @@ std::vector<std::string> ticket_faults(TicketOnScreen& s, std::string const& wan
         return testing::overhang(text.box, *ticket).x > 0 || testing::overhang(text.box, *ticket).y > 0;
     });
     auto faults = testing::text_faults(window, texts);
-    std::array<std::string, 1> const seen { wanted };
-    for (auto& fault : testing::unseen_text_faults(window, texts, seen))
+    for (auto& fault : testing::unseen_text_faults(window, texts, wanted))
         faults.push_back(std::move(fault));
     return faults;
 }
@@ -191,7 +191,8 @@ TEST_P(TicketProblemLayoutCheck, TheProblemReviewFindsIsSeenWholeAndEveryTextOfT
     s.redraw();
     EXPECT_TRUE(s.ticket().show_field_errors) << "Review was refused";
     auto& window = s.window();
-    auto const faults = ticket_faults(s, problem.text);
+    std::array<std::string, 1> const wanted { problem.text };
+    auto const faults = ticket_faults(s, wanted);
     expect_no_faults(std::string("ticket-problem-") + problem.name + "-" + testing::host_name(host) + "-"
             + std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height))
             + "-" + theme_name(theme),
@@ -209,8 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Problems, TicketProblemLayoutCheck,
     });
 
 // The ticket at font size "Larger" (a quarter larger), docked and in its own window: its labels
-// grow with its values and buttons, every text fits its place, and the order's cost with the
-// buying power left is shown whole at the form's end.
+// grow with its values and buttons, every text fits its place, the order's cost with the buying
+// power left is shown whole at the form's end, the main button names the whole order, and the
+// footer's controls are in reach.
 class TicketLargerLayoutCheck : public ::testing::TestWithParam<std::tuple<TicketHost, TicketScreen>> { };
 
 TEST_P(TicketLargerLayoutCheck, EveryTextFitsItsPlaceAndTheCostIsShownWhole)
@@ -220,7 +222,15 @@ TEST_P(TicketLargerLayoutCheck, EveryTextFitsItsPlaceAndTheCostIsShownWhole)
     // The window of 340 × 640 scrolls its form to the cost.
     s.scroll_form(true);
     auto& window = s.window();
-    auto const faults = ticket_faults(s, "Est. cost");
+    // A limit buy of one AAPL at 188.91 against 2,569,126.54 of buying power.
+    std::array<std::string, 4> const wanted { "Est. cost", "$188.91", "\u00b7 BP left $2,568,937.63",
+        "Review \u00b7 Buy 1 AAPL @ 188.91 Lmt Day" };
+    auto faults = ticket_faults(s, wanted);
+    std::array<gui::ElementId, 3> const controls { gui::ElementId("oet-submit"), gui::ElementId("oet-skip-preview"),
+        gui::ElementId("oet-cancel") };
+    std::array<gui::ElementId, 1> const scopes { gui::ElementId("oet") };
+    for (auto& fault : testing::control_faults(window, controls, scopes))
+        faults.push_back(std::move(fault));
     expect_no_faults(std::string("ticket-larger-") + testing::host_name(host) + "-"
             + std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height)),
         window, faults);
