@@ -156,8 +156,11 @@ constexpr std::array<ProblemCase, 2> problem_cases { {
 struct TicketScreen {
     float width { 0 };
     float height { 0 };
+    float scale { 1 };
 };
 constexpr std::array<TicketScreen, 2> ticket_screens { { { 1280, 720 }, { 1920, 1080 } } };
+// Logical sizes, the last a screen of 2560 × 1440 at scale 2.
+constexpr std::array<TicketScreen, 3> larger_screens { { { 1280, 720 }, { 1920, 1080 }, { 1280, 720, 2 } } };
 constexpr std::array<TicketHost, 2> hosts { TicketHost::Sidebar, TicketHost::OwnWindow };
 
 // The faults of the ticket's own texts (the rest of the main window has its own check), and of
@@ -219,9 +222,10 @@ TEST_P(TicketLargerLayoutCheck, EveryTextFitsItsPlaceAndTheCostIsShownWhole)
 {
     auto const [host, screen] = GetParam();
     TicketOnScreen s({ screen.width, screen.height }, host, kit::ThemePreset::Dark, 1.25F);
+    auto& window = s.window();
+    window.set_scale_factor(screen.scale);
     // The window of 340 × 640 scrolls its form to the cost.
     s.scroll_form(true);
-    auto& window = s.window();
     // A limit buy of one AAPL at 188.91 against 2,569,126.54 of buying power.
     std::array<std::string, 4> const wanted { "Est. cost", "$188.91", "\u00b7 BP left $2,568,937.63",
         "Review \u00b7 Buy 1 AAPL @ 188.91 Lmt Day" };
@@ -231,16 +235,18 @@ TEST_P(TicketLargerLayoutCheck, EveryTextFitsItsPlaceAndTheCostIsShownWhole)
     std::array<gui::ElementId, 1> const scopes { gui::ElementId("oet") };
     for (auto& fault : testing::control_faults(window, controls, scopes))
         faults.push_back(std::move(fault));
+    auto const at
+        = "x" + std::to_string(static_cast<int>(screen.height)) + "@" + std::to_string(static_cast<int>(screen.scale));
     expect_no_faults(std::string("ticket-larger-") + testing::host_name(host) + "-"
-            + std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height)),
+            + std::to_string(static_cast<int>(screen.width)) + at,
         window, faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, TicketLargerLayoutCheck,
-    ::testing::Combine(::testing::ValuesIn(hosts), ::testing::ValuesIn(ticket_screens)), [](auto const& info) {
+    ::testing::Combine(::testing::ValuesIn(hosts), ::testing::ValuesIn(larger_screens)), [](auto const& info) {
         auto const screen = std::get<1>(info.param);
         return testing::host_name(std::get<0>(info.param)) + std::to_string(static_cast<int>(screen.width)) + "x"
-            + std::to_string(static_cast<int>(screen.height));
+            + std::to_string(static_cast<int>(screen.height)) + "at" + std::to_string(static_cast<int>(screen.scale));
     });
 
 } // namespace
