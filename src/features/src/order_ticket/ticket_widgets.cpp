@@ -61,9 +61,8 @@ gui::Div ticket_action_button(gui::ElementId id, std::string label, std::uint32_
         .focus_visible(
             gui::styled().shadow({ gui::BoxShadow { role(&ThemePalette::focus_ring, app), {}, 0.0f, 2.0f } }))
         .w_full()
-        .min_h(kit::design_px(40))
+        .h(kit::design_px(40))
         .p_x(gui::px(8))
-        .p_y(kit::design_px(6))
         .gap(gui::rems(0.5f))
         .flex()
         .items_center()
@@ -80,8 +79,8 @@ gui::Div ticket_action_button(gui::ElementId id, std::string label, std::uint32_
             .active(gui::styled().opacity(0.8f))
             .on_click(std::move(on_click));
     }
-    // The label wraps rather than lose the end of the order it names.
-    button.child(gui::div().min_w(gui::px(0)).text_center().child(std::move(label)));
+    button.child(
+        gui::div().min_w(gui::px(0)).overflow_hidden().whitespace_nowrap().text_ellipsis().child(std::move(label)));
     if (show_enter_hint)
         button.child(gui::div()
                          .flex_shrink_0()

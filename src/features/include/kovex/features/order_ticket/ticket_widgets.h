@@ -19,8 +19,8 @@
 
 namespace kovex::features::order_ticket {
 
-// Full width, at least 40 px (at a rem of 14 px), filled, its label wrapped when it does not fit
-// one line; disabled: half-opacity fill, no cursor, no hover and no click.
+// Full width, 40 px at a rem of 14 px (it grows with the font size), filled, its label on one
+// line cut with an ellipsis; disabled: half-opacity fill, no cursor, no hover and no click.
 gui::Div ticket_action_button(gui::ElementId id, std::string label, std::uint32_t fill, bool enabled,
     bool show_enter_hint, gui::FocusHandle focus, gui::ClickListener on_click, gui::App& app);
 
