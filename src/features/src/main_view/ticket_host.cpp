@@ -11,6 +11,7 @@
 #include <kovex/features/order_ticket/ticket_window.h>
 
 #include <kovex/core/log.h>
+#include <kovex/kit/kit_stores.h>
 #include <kovex/kit/prim/notification.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 #include <kovex/storage/stores.h>
@@ -71,6 +72,7 @@ void open_floating_ticket(MainView& view, std::optional<ot::PlacementAnchor> anc
     input.displays = ot::platform_display_areas(app);
     input.remembered = *view.ticket_placement;
     input.anchor = anchor;
+    input.font_scale = kit::kit_font_scale(app);
     std::optional<gui::WindowId> owner;
     if (auto* main = main_window(view, app)) {
         owner = main->id();

@@ -59,8 +59,9 @@ PlacedTicketWindow place_ticket_window(PlacementInput const& input)
     float const rx = area.x + area.width;
     float const ry = area.y + area.height;
     // A remembered size never runs off the display, in either direction.
-    float w = std::min(remembered_w.value_or(ticket_window_min_width), area.width);
-    float h = std::min(remembered_h.value_or(640.0f), area.height);
+    float const scale = std::max(input.font_scale, 1.0f);
+    float w = std::min(remembered_w.value_or(ticket_window_min_width * scale), area.width);
+    float h = std::min(remembered_h.value_or(ticket_window_default_height * scale), area.height);
     auto const clamp = [&](float x, float y) {
         return std::pair { std::max(std::min(x, rx - w), area.x), std::max(std::min(y, ry - h), area.y) };
     };

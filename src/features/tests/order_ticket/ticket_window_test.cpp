@@ -37,7 +37,11 @@ TEST(TicketWindowPlacement, FollowsTheWorkedCases)
         char const* what;
     };
     MainWindowPlace const main { 7, { 100, 50, 1600, 900 } };
-    std::array<Case, 7> const cases { {
+    auto const larger = [](PlacementInput input) {
+        input.font_scale = 1.25f;
+        return input;
+    };
+    std::array<Case, 9> const cases { {
         { { { desktop }, std::nullopt, std::nullopt, main }, { 880, 106, 340, 640 }, "beside the main window" },
         { { { desktop }, std::nullopt, PlacementAnchor { 7, 1800, 500 }, main }, { 1436, 400, 340, 640 },
             "left of the pointer, clamped" },
@@ -51,6 +55,10 @@ TEST(TicketWindowPlacement, FollowsTheWorkedCases)
             { 0, 0, 1000, 500 }, "a remembered 1200 on a 1000-wide area comes back as 1000" },
         { { { desktop }, TicketPlacement { 99, { 300, 200, 360, 300 } }, std::nullopt, main }, { 880, 106, 340, 640 },
             "a remembered display that has gone is ignored" },
+        { larger({ { desktop }, std::nullopt, std::nullopt, main }), { 795, 106, 425, 800 },
+            "at a font size a quarter larger, a quarter larger" },
+        { larger({ { desktop }, TicketPlacement { 7, { 300, 200, 360, 500 } }, std::nullopt, main }),
+            { 300, 200, 360, 500 }, "a remembered size stays as the trader left it" },
         { { {}, std::nullopt, std::nullopt, std::nullopt }, { 550, 130, 340, 640 }, "no display: 1440 x 900 at 0, 0" },
     } };
     for (auto const& [input, expected, what] : cases)

@@ -13,6 +13,7 @@ namespace kovex::features::order_ticket {
 
 inline constexpr float ticket_window_min_width = 340;
 inline constexpr float ticket_window_min_height = 420;
+inline constexpr float ticket_window_default_height = 640;
 
 struct ScreenRect {
     float x { 0 };
@@ -58,6 +59,9 @@ struct PlacementInput {
     std::optional<TicketPlacement> remembered;
     std::optional<PlacementAnchor> anchor;
     std::optional<MainWindowPlace> main_window;
+    // The font size's scale: a window with no remembered size opens that much larger, so that its
+    // form shows at a larger font size what it shows at the default one.
+    float font_scale { 1 };
 };
 
 struct PlacedTicketWindow {
