@@ -196,6 +196,31 @@ TEST(MainWindowTitleBar, ShowsWhatItsVariantHolds)
     EXPECT_FALSE(shell.shows("symbol-search-slot"));
 }
 
+// Where the bar is short of room the symbol search gives way down to its least width, so that
+// the buttons beside it never run over the window's controls.
+TEST(MainWindowTitleBar, TheSearchGivesWayBeforeTheButtonsReachTheWindowControls)
+{
+    ShellHarness shell;
+    shell.change([](AppState& s) {
+        s.signed_in = true;
+        s.intro_phase = IntroPhase::Gone;
+    });
+    auto const bounds
+        = [&](char const* id) { return shell.harness.test.bounds(shell.harness.window, gui::ElementId(id)); };
+    for (float const width : { 1600.0f, 760.0f }) {
+        shell.harness.window.resize({ width, 800 });
+        ASSERT_TRUE(shell.shows("symbol-search-slot"));
+        auto const search = bounds("symbol-search-slot");
+        auto const buttons = bounds("title-bar-right");
+        auto const minimize = bounds("title-bar-minimize");
+        ASSERT_TRUE(search && buttons && minimize) << width;
+        EXPECT_LE(buttons->right(), minimize->left() + 0.5f) << "the buttons run over the window controls at " << width;
+        EXPECT_LE(search->right(), buttons->left()) << width;
+        EXPECT_GE(search->size.width, 160.0f) << width;
+        EXPECT_EQ(search->size.width == 340.0f, width == 1600.0f) << "the search keeps its width while it fits";
+    }
+}
+
 TEST(MainWindowSettingsPage, ItsLayerGoes340MillisecondsAfterItClosesUnlessItReopens)
 {
     ShellHarness shell;

@@ -227,9 +227,13 @@ std::vector<gui::AnyElement> title_bar_children(AppState& state, gui::Window& wi
             slot(gui::div().id("canvas-tabs").flex_1().min_w(gui::px(0)).h_full().flex().items_center(),
                 main_view.render_canvas_tabs(window, app)));
     else
-        children.emplace_back(kit::no_drag(
-            gui::AnyElement(slot(gui::div().id("symbol-search-slot").w(kit::design_px(340)).min_w(kit::design_px(160)),
-                view_element(state.views.symbol_search->view(app))))));
+        // The search gives way down to its least width where the bar is short of room (a larger
+        // font size on a small screen), so that the window controls stay in the bar.
+        children.emplace_back(kit::no_drag(gui::AnyElement(slot(gui::div().id("symbol-search-slot").w_full(),
+                                               view_element(state.views.symbol_search->view(app)))))
+                                  .flex_shrink(1)
+                                  .w(kit::design_px(340))
+                                  .min_w(kit::design_px(160)));
     if (!canvas)
         children.emplace_back(gui::div().flex_1());
 
