@@ -113,14 +113,6 @@ void draw_sub_pane_values(DisplayList& list, DrawContext const& context, StudyOu
     }
 }
 
-void draw_sub_pane_frame(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks,
-    StudyOutput const& output, double widget_width, bool has_bars, std::size_t legend_bar)
-{
-    draw_sub_pane_caption(list, context, ticks, output, widget_width);
-    if (has_bars)
-        draw_sub_pane_values(list, context, output, legend_bar);
-}
-
 void draw_order_line_tags(DisplayList& list, DrawContext const& context, std::span<PriceAxisLabel const> tags)
 {
     double const font_size = context.options.font_size;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <set>
 #include <string_view>
 
 namespace kovex::chart {
@@ -86,27 +85,6 @@ TEST(ClampChartOptions, RepairsAndLimitsNumbers)
         clamp_chart_options(options);
         EXPECT_EQ(c.get(options), c.expected) << c.name;
     }
-}
-
-TEST(ChartOptionKeys, NameEachFieldOnce)
-{
-    auto const keys = chart_option_keys();
-    EXPECT_EQ(keys.size(), 29u);
-    std::set<std::string_view> names;
-    std::set<ChartOptionField> fields;
-    for (auto const& [key, field] : keys) {
-        names.insert(key);
-        fields.insert(field);
-        EXPECT_EQ(chart_option_field(key), field) << key;
-        EXPECT_EQ(chart_option_settings_key(field), key) << key;
-    }
-    EXPECT_EQ(names.size(), keys.size());
-    EXPECT_EQ(fields.size(), keys.size());
-    EXPECT_EQ(chart_option_field("candles.upColor"), ChartOptionField::UpColor);
-    EXPECT_EQ(chart_option_field("margins.right"), ChartOptionField::MarginRightBars);
-    // Keys of the chrome style and unknown keys name no option.
-    for (std::string_view key : { "layout.background", "layout.textColor", "candles.UpColor", "" })
-        EXPECT_EQ(chart_option_field(key), std::nullopt) << key;
 }
 
 } // namespace

@@ -69,14 +69,15 @@ TEST(DrawHorizontalGrid, DrawsStrictlyInsideThePane)
     EXPECT_TRUE(none.empty());
 }
 
-TEST(DrawSubPaneFrame, ShowsTheLegendValuesAtTheBar)
+TEST(DrawSubPane, CaptionAndLegendValuesAtTheBar)
 {
     FrameFixture fixture;
     StudyOutput output;
     output.label = "RSI 14";
     output.series.push_back({ "RSI", { 55.123, std::nullopt }, {}, std::nullopt, Rgba { 1, 0, 0, 1 } });
     DisplayList list;
-    draw_sub_pane_frame(list, fixture.context({ 0, 100 }, 200, 100), {}, output, 464, true, 0);
+    draw_sub_pane_caption(list, fixture.context({ 0, 100 }, 200, 100), {}, output, 464);
+    draw_sub_pane_values(list, fixture.context({ 0, 100 }, 200, 100), output, 0);
     auto const texts = commands_of<Text>(list, layer_axes);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "RSI 14");
@@ -87,7 +88,8 @@ TEST(DrawSubPaneFrame, ShowsTheLegendValuesAtTheBar)
     EXPECT_EQ(lines[0], (Line { 0, 199.5, 464, 199.5, fixture.chrome.border, 1, std::nullopt }));
 
     DisplayList missing;
-    draw_sub_pane_frame(missing, fixture.context({ 0, 100 }, 200, 100), {}, output, 464, true, 1);
+    draw_sub_pane_caption(missing, fixture.context({ 0, 100 }, 200, 100), {}, output, 464);
+    draw_sub_pane_values(missing, fixture.context({ 0, 100 }, 200, 100), output, 1);
     EXPECT_EQ(commands_of<Text>(missing, layer_axes).size(), 1u);
 }
 

@@ -1,6 +1,7 @@
 // Painting the chart engine's display list with the framework's quads, paths and glyph runs.
 #include <kovex/features/native_chart/chart_canvas.h>
 
+#include <kovex/chart/draw.h>
 #include <kovex/chart/input.h>
 
 #include <kovex/features/shared/data_text_measure.h>
@@ -38,8 +39,6 @@ gui::Corners<gui::Pixels> corners(double radius, float scale)
 
 void paint_fill_rect(chart::FillRect const& rect, Origin origin, float scale, gui::Window& window)
 {
-    if (!(rect.color.a > 0) || !(rect.w > 0) || !(rect.h > 0))
-        return;
     gui::Quad quad;
     quad.bounds = map_rect(origin, scale, rect.x, rect.y, rect.w, rect.h);
     quad.corner_radii = corners(rect.radius, scale);
@@ -49,8 +48,6 @@ void paint_fill_rect(chart::FillRect const& rect, Origin origin, float scale, gu
 
 void paint_stroke_rect(chart::StrokeRect const& rect, Origin origin, float scale, gui::Window& window)
 {
-    if (!(rect.color.a > 0))
-        return;
     auto const width = static_cast<float>(rect.line_width) * scale;
     gui::Quad quad;
     quad.bounds = map_rect(origin, scale, rect.x, rect.y, rect.w, rect.h);
@@ -62,8 +59,6 @@ void paint_stroke_rect(chart::StrokeRect const& rect, Origin origin, float scale
 
 void paint_line(chart::Line const& line, Origin origin, float scale, gui::Window& window)
 {
-    if (!(line.color.a > 0) || !(line.width > 0))
-        return;
     if (!line.dash && (line.y1 == line.y2 || line.x1 == line.x2)) {
         // A straight undashed segment is a quad of the line's width centred on it.
         double const half = line.width / 2;
@@ -85,8 +80,6 @@ void paint_line(chart::Line const& line, Origin origin, float scale, gui::Window
 
 void paint_fill_path(chart::FillPath const& fill, Origin origin, float scale, gui::Window& window)
 {
-    if (!(fill.color.a > 0) || fill.segments.empty())
-        return;
     gui::Path path;
     gui::Point<float> current { origin };
     auto const to = [&](double x, double y) { return map_point(origin, scale, x, y); };
@@ -124,7 +117,7 @@ void paint_fill_path(chart::FillPath const& fill, Origin origin, float scale, gu
 
 void paint_text(chart::Text const& text, Origin origin, float scale, gui::Window& window)
 {
-    if (text.text.empty() || !(text.color.a > 0))
+    if (!(scale > 0))
         return;
     auto& app = window.app();
     gui::TextRun run;
@@ -138,19 +131,9 @@ void paint_text(chart::Text const& text, Origin origin, float scale, gui::Window
     auto const ascent = line.layout().ascent;
     auto const height = ascent + line.layout().descent;
     auto const width = line.width();
-    auto at = map_point(origin, scale, text.x, text.y);
-    switch (text.h_align) {
-    case chart::HAlign::Left: break;
-    case chart::HAlign::Center: at.x -= width / 2; break;
-    case chart::HAlign::Right: at.x -= width; break;
-    }
-    switch (text.v_align) {
-    case chart::VAlign::Top: break;
-    case chart::VAlign::Middle: at.y -= height / 2; break;
-    case chart::VAlign::Bottom: at.y -= height; break;
-    case chart::VAlign::Baseline: at.y -= ascent; break;
-    }
-    line.paint(at, height, window);
+    // The shaped sizes are in device pixels; the anchor is placed in chart units.
+    auto const top_left = chart::text_top_left(text, width / scale, height / scale, ascent / scale);
+    line.paint(map_point(origin, scale, top_left.x, top_left.y), height, window);
 }
 
 // Paints from `index` up to the end or the ClipEnd that closes the group being painted;
@@ -167,6 +150,8 @@ std::size_t paint_group(std::span<chart::DrawCommand const* const> commands, std
                 [&] { index = paint_group(commands, index, origin, scale, window); });
             continue;
         }
+        if (!chart::is_paintable(command))
+            continue;
         std::visit(
             [&](auto const& c) {
                 using C = std::decay_t<decltype(c)>;
@@ -176,10 +161,9 @@ std::size_t paint_group(std::span<chart::DrawCommand const* const> commands, std
                     paint_stroke_rect(c, origin, scale, window);
                 else if constexpr (std::is_same_v<C, chart::Line>)
                     paint_line(c, origin, scale, window);
-                else if constexpr (std::is_same_v<C, chart::Polyline>) {
-                    if (c.color.a > 0 && c.width > 0)
-                        stroke_polyline(c.points, c.color, c.width, c.dash, origin, scale, window);
-                } else if constexpr (std::is_same_v<C, chart::FillPath>)
+                else if constexpr (std::is_same_v<C, chart::Polyline>)
+                    stroke_polyline(c.points, c.color, c.width, c.dash, origin, scale, window);
+                else if constexpr (std::is_same_v<C, chart::FillPath>)
                     paint_fill_path(c, origin, scale, window);
                 else if constexpr (std::is_same_v<C, chart::Text>)
                     paint_text(c, origin, scale, window);

@@ -1,13 +1,11 @@
 // The chart options: how grid, crosshair, candles, volume, margins and the price axis look,
-// with their defaults, their limits, and the settings keys that name them.
+// with their defaults and their limits.
 #pragma once
 
 #include <kovex/chart/color.h>
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string_view>
 
 namespace kovex::chart {
 
@@ -56,49 +54,5 @@ ChartOptions default_chart_options();
 // Replaces each non-finite number by its default, then limits it to its range;
 // `margin_right_bars` is then rounded to a whole number of bars.
 void clamp_chart_options(ChartOptions& options);
-
-// The fields that the host's settings keys set.
-enum class ChartOptionField : std::uint8_t {
-    VertGridColor,
-    VertGridVisible,
-    HorzGridColor,
-    HorzGridVisible,
-    CrosshairWidth,
-    CrosshairColor,
-    CrosshairLabelBackground,
-    CrosshairOpacity,
-    CrosshairStyle,
-    UpColor,
-    DownColor,
-    FontSize,
-    MarginTop,
-    MarginBottom,
-    MarginRightBars,
-    WickUpColor,
-    WickDownColor,
-    BorderUpColor,
-    BorderDownColor,
-    BodyVisible,
-    WickVisible,
-    BorderVisible,
-    PriceScaleBorderColor,
-    PaneSeparatorColor,
-    CurrentPriceLineColor,
-    CurrentPriceLine,
-    PriceLabel,
-    Countdown,
-    PriceLabelsVisible,
-};
-
-struct ChartOptionKey {
-    std::string_view key;
-    ChartOptionField field;
-};
-
-// Every settings key that names a field of ChartOptions, in the order of the fields.
-std::span<ChartOptionKey const> chart_option_keys();
-
-std::optional<ChartOptionField> chart_option_field(std::string_view settings_key);
-std::string_view chart_option_settings_key(ChartOptionField field);
 
 } // namespace kovex::chart

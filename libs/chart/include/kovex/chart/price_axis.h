@@ -22,13 +22,9 @@ void draw_price_axis(DisplayList& list, DrawContext const& context, std::span<Pr
 // One layer-0 line per tick strictly inside an oscillator pane.
 void draw_horizontal_grid(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks);
 
-// The separator above an oscillator pane, its axis, and its legend: the study's label and, when
-// the chart has bars, the series values at `legend_bar` in the series colours.
-void draw_sub_pane_frame(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks,
-    StudyOutput const& output, double widget_width, bool has_bars, std::size_t legend_bar);
-
-// The two halves of the pane's frame: the separator, the axis and the study's label; and the
-// series values at `bar` after the label.
+// The frame of an oscillator pane in two halves: the separator, the axis and the study's label
+// (drawn with the frame); and the series values at `bar` after the label, in the series colours
+// (drawn with the pointer, so that they follow the hovered bar).
 void draw_sub_pane_caption(DisplayList& list, DrawContext const& context, std::span<PriceTick const> ticks,
     StudyOutput const& output, double widget_width);
 void draw_sub_pane_values(DisplayList& list, DrawContext const& context, StudyOutput const& output, std::size_t bar);
