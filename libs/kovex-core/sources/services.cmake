@@ -4,7 +4,6 @@ list(APPEND KOVEX_CORE_AREA_SOURCES
     src/program_version.cpp
     src/accounts/closing_legs.cpp
     src/accounts/shared_underlyings.cpp
-    src/market/flow_prints.cpp
     src/order_entry/leg_quotes.cpp
     src/orders/order_successor.cpp
     src/workspace/linked_order_entry.cpp

@@ -55,11 +55,6 @@ std::optional<AccountBalance> read_account_balance(Json const& value)
     return balance;
 }
 
-AccountBalance clone_account_balance(AccountBalance const& balance)
-{
-    return balance;
-}
-
 AccountBalance merge_account_balance(AccountBalance const& current, AccountBalance const& update)
 {
     AccountBalance merged = current;

@@ -144,17 +144,6 @@ std::string_view reply_kind_name(AdvancedReplyKind kind)
     return enum_name(kind, reply_kind_names);
 }
 
-AdvancedReplyKind reply_kind_of(LinkedGroup const& group)
-{
-    struct Visitor {
-        AdvancedReplyKind operator()(Bracket const&) const { return AdvancedReplyKind::Bracket; }
-        AdvancedReplyKind operator()(Oto const&) const { return AdvancedReplyKind::Oto; }
-        AdvancedReplyKind operator()(Oco const&) const { return AdvancedReplyKind::Oco; }
-        AdvancedReplyKind operator()(Otoco const&) const { return AdvancedReplyKind::Otoco; }
-    };
-    return std::visit(Visitor {}, group);
-}
-
 OrderResult parse_order_result(Json const& value)
 {
     auto status = json_get_string(value, "status");

@@ -385,10 +385,4 @@ std::optional<CellProblem> check_row_contract(OptionDataCache const& cache, Entr
         EntryCell::Symbol };
 }
 
-std::optional<std::string> contract_occ_symbol(
-    std::string_view root, std::string_view expiry, double strike, PutCall right)
-{
-    return build_occ_symbol(root, expiry, strike, right);
-}
-
 } // namespace kovex::core

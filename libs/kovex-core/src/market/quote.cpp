@@ -169,15 +169,6 @@ std::optional<OptionMetrics> option_metrics(double underlying_price, double stri
     return metrics;
 }
 
-std::optional<double> positive_or_none(double value)
-{
-    if (!std::isfinite(value) || value < 0)
-        return std::nullopt;
-    if (value == 0)
-        return 0.0;
-    return value;
-}
-
 std::string text_before_bar(std::string_view text)
 {
     auto const bar = text.find('|');

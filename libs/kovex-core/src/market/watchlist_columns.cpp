@@ -122,15 +122,6 @@ EnumNames<WatchlistColumn, watchlist_column_count> const& watchlist_column_names
     return names;
 }
 
-std::optional<WatchlistColumn> watchlist_column_from_name(std::string_view name)
-{
-    for (auto column : watchlist_columns()) {
-        if (info(column).name == name)
-            return column;
-    }
-    return std::nullopt;
-}
-
 std::vector<ColumnSet> const& builtin_column_sets()
 {
     static std::vector<ColumnSet> const sets {
@@ -267,17 +258,6 @@ std::optional<double> watchlist_column_number(WatchlistColumn column, Quote cons
     case Ssr: return std::nullopt;
     }
     return std::nullopt;
-}
-
-std::string sort_key_name(SortKey key)
-{
-    auto const name = enum_name(key, sort_key_names);
-    return std::string(name.empty() ? sort_key_names[0].name : name);
-}
-
-std::optional<SortKey> sort_key_from_name(std::string_view name)
-{
-    return enum_from_name(name, sort_key_names);
 }
 
 std::optional<double> sort_key_value(SortKey key, Quote const& quote)

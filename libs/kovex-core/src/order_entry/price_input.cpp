@@ -45,18 +45,6 @@ std::string trimmed_fixed(double value, unsigned decimals, unsigned keep)
     return text;
 }
 
-std::string with_unicode_minus(std::string text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '-')
-            out += "\u2212";
-        else
-            out += c;
-    }
-    return out;
-}
-
 // A selling stop loss and a buying take profit lie below their base; the other two above it.
 bool moves_down(OrderSide exit_side, ExitKind exit)
 {
@@ -68,18 +56,6 @@ bool moves_down(OrderSide exit_side, ExitKind exit)
 std::string_view price_source_name(PriceSource source)
 {
     return enum_name(source, price_source_names);
-}
-
-std::uint8_t price_source_code(std::optional<PriceSource> source)
-{
-    return source ? static_cast<std::uint8_t>(*source) : no_price_source_code;
-}
-
-std::optional<PriceSource> price_source_from_code(std::uint8_t code)
-{
-    if (code <= static_cast<std::uint8_t>(PriceSource::Nat))
-        return static_cast<PriceSource>(code);
-    return std::nullopt;
 }
 
 std::optional<ParsedPriceInput> parse_price_input(PriceInput const& input)
@@ -203,24 +179,6 @@ std::string format_offset_input(OffsetUnit unit, double amount)
     if (amount == 0)
         return "0";
     return sign + trimmed_fixed(amount, 4, 2);
-}
-
-std::string price_input_label(PriceInput const& input)
-{
-    std::string_view text = trim(input.text);
-    if (!input.source)
-        return std::string(text);
-    std::string label(price_source_name(*input.source));
-    if (text.empty())
-        return label;
-    std::string_view number = text;
-    bool const percent = cut_percent(number);
-    auto const value = parse_number(number);
-    if (!value)
-        return label + std::string(text);
-    if (*value == 0)
-        return label;
-    return label + with_unicode_minus(format_offset_input(percent ? OffsetUnit::Percent : OffsetUnit::Amount, *value));
 }
 
 std::string format_cents_or_mils(double price)

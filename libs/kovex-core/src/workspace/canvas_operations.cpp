@@ -293,16 +293,4 @@ CanvasPoint find_free_canvas_spot(CanvasLayout const& layout, CanvasRect visible
     return best.value_or(fallback_spot(layout, visible));
 }
 
-std::optional<std::uint64_t> add_canvas_window(
-    CanvasLayout& layout, PanelKind kind, float font_scale, std::optional<CanvasArea> area)
-{
-    if (live_tab_entries(layout) >= max_canvas_tab_windows)
-        return std::nullopt;
-    auto const size = new_window_size(kind, font_scale);
-    auto const spot = find_free_canvas_spot(layout, canvas_visible_rect(layout, area), size);
-    auto const id = take_canvas_window_id(layout);
-    layout.windows.push_back(CanvasWindow { id, kind, spot.x, spot.y, size.w, size.h, std::nullopt, std::nullopt });
-    return id;
-}
-
 } // namespace kovex::core

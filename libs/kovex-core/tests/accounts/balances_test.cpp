@@ -91,7 +91,6 @@ TEST(MergeAccountBalance, TakesTheUpdatesPresentFieldsOnly)
     expected.stock_buying_power = 20.0;
     EXPECT_EQ(merge_account_balance(current, update), expected);
     EXPECT_EQ(merge_account_balance(current, AccountBalance {}), current);
-    EXPECT_EQ(clone_account_balance(current), current);
 }
 
 TEST(IsMarginAccount, AcceptsMAndMarginTrimmedInAnyCase)

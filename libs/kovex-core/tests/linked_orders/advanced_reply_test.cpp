@@ -247,11 +247,3 @@ TEST(AdvancedOrderOutcome, OrderIdFallsBackToTheFirstResultOnlyWithoutAPrimary)
             expected)
             << json;
 }
-
-TEST(AdvancedReplyKind, FollowsTheShapeOfTheSentGroup)
-{
-    EXPECT_EQ(reply_kind_of(Bracket {}), AdvancedReplyKind::Bracket);
-    EXPECT_EQ(reply_kind_of(Oto {}), AdvancedReplyKind::Oto);
-    EXPECT_EQ(reply_kind_of(Oco {}), AdvancedReplyKind::Oco);
-    EXPECT_EQ(reply_kind_of(Otoco {}), AdvancedReplyKind::Otoco);
-}

@@ -322,10 +322,3 @@ TEST(CheckRowContract, UnknownRootOrUnansweredContractsRaiseNothing)
     EXPECT_EQ(check_row_contract(cache, option_row("AAPL", EntryKind::Call, "2025-01-17", "-1")), std::nullopt);
     EXPECT_EQ(check_row_contract(cache, option_row("AAPL", EntryKind::Call, "2025-01-17", "inf")), std::nullopt);
 }
-
-TEST(ContractOccSymbol, BuildsTheOccSymbolOfAPickedContract)
-{
-    EXPECT_EQ(contract_occ_symbol("aapl", "2025-01-17", 150, PutCall::Call), "AAPL250117C00150000");
-    EXPECT_EQ(contract_occ_symbol("SPY", "2025-01-17", 402.5, PutCall::Put), "SPY250117P00402500");
-    EXPECT_EQ(contract_occ_symbol("SPY", "2025-01-17", 0, PutCall::Put), std::nullopt);
-}

@@ -231,25 +231,6 @@ TEST(TextBeforeBar, TakesTheTrimmedTextBeforeTheFirstBar)
         EXPECT_EQ(text_before_bar(text), expected) << text;
 }
 
-TEST(PositiveOrNone, RefusesNegativeAndNonFiniteValues)
-{
-    struct Case {
-        double value;
-        std::optional<double> expected;
-    };
-    for (auto [value, expected] : std::array<Case, 7> { {
-             { 2.5, 2.5 },
-             { 0.0, 0.0 },
-             { -0.0, 0.0 },
-             { -1e-12, std::nullopt },
-             { not_a_number, std::nullopt },
-             { infinity, std::nullopt },
-             { -infinity, std::nullopt },
-         } })
-        EXPECT_EQ(positive_or_none(value), expected) << value;
-    EXPECT_FALSE(std::signbit(*positive_or_none(-0.0)));
-}
-
 TEST(OptionMetrics, ReadsTheSuppliedVolatility)
 {
     ManualClock clock(march_first_ms);

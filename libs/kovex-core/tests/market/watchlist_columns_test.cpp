@@ -64,10 +64,10 @@ TEST(WatchlistColumnCatalogue, NamesEveryColumnOnceInCatalogueOrder)
     auto const& all = watchlist_columns();
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(static_cast<std::size_t>(all[i]), i);
-        EXPECT_EQ(watchlist_column_from_name(watchlist_column_name(all[i])), all[i]) << i;
+        EXPECT_EQ(enum_from_name(watchlist_column_name(all[i]), watchlist_column_names()), all[i]) << i;
     }
-    EXPECT_EQ(watchlist_column_from_name("Price"), std::nullopt);
-    EXPECT_EQ(watchlist_column_from_name(""), std::nullopt);
+    EXPECT_EQ(enum_from_name("Price", watchlist_column_names()), std::nullopt);
+    EXPECT_EQ(enum_from_name("", watchlist_column_names()), std::nullopt);
 }
 
 TEST(ColumnPrefsFromVisible, ShowsTheGivenColumnsOnceThenHidesTheRest)
@@ -288,19 +288,19 @@ TEST(SortValueText, WritesAbbreviationsDecimalsAndPercentSigns)
          } }) {
         Quote quote;
         fill(quote);
-        EXPECT_EQ(sort_value_text(key, quote), expected) << sort_key_name(key);
+        EXPECT_EQ(sort_value_text(key, quote), expected) << enum_name(key, sort_key_names);
     }
 }
 
-TEST(SortKeyName, RoundTripsTheStoredNames)
+TEST(SortKeyNames, RoundTripTheStoredNames)
 {
-    EXPECT_EQ(sort_key_name(SortKey::ChangePercent), "change_percent");
-    EXPECT_EQ(sort_key_name(SortKey::RegularLast), "regular_last");
+    EXPECT_EQ(enum_name(SortKey::ChangePercent, sort_key_names), "change_percent");
+    EXPECT_EQ(enum_name(SortKey::RegularLast, sort_key_names), "regular_last");
     for (std::uint8_t code = 0; code <= 10; ++code) {
         auto const key = static_cast<SortKey>(code);
-        EXPECT_EQ(sort_key_from_name(sort_key_name(key)), key) << int(code);
+        EXPECT_EQ(enum_from_name(enum_name(key, sort_key_names), sort_key_names), key) << int(code);
     }
-    EXPECT_EQ(sort_key_from_name("Manual"), std::nullopt);
+    EXPECT_EQ(enum_from_name("Manual", sort_key_names), std::nullopt);
 }
 
 TEST(WatchlistColumnNumber, GivesTheValueBehindEachNumberColumn)

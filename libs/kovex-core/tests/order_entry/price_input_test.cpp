@@ -33,13 +33,8 @@ std::string describe(PriceInput const& input)
 
 } // namespace
 
-TEST(PriceSourceCode, AbsentSourceIsStoredAs255)
+TEST(PriceSourceName, NamesEachSource)
 {
-    EXPECT_EQ(price_source_code(std::nullopt), 255);
-    EXPECT_EQ(price_source_code(PriceSource::Nat), 6);
-    EXPECT_EQ(price_source_from_code(4), PriceSource::Mid);
-    EXPECT_EQ(price_source_from_code(7), std::nullopt);
-    EXPECT_EQ(price_source_from_code(255), std::nullopt);
     EXPECT_EQ(price_source_name(PriceSource::Trg), "TRG");
 }
 
@@ -226,25 +221,6 @@ TEST(FormatOffsetInput, WritesSignAndTrimmedDecimals)
          } })
         EXPECT_EQ(format_offset_input(unit, amount), text)
             << (unit == OffsetUnit::Percent ? "percent " : "amount ") << amount;
-}
-
-TEST(PriceInputLabel, NamesTheSourceAndItsOffset)
-{
-    struct Case {
-        PriceInput input;
-        std::string_view label;
-    };
-    for (auto const& [input, label] : std::array<Case, 8> { {
-             { from(PriceSource::Mark, ""), "MARK" },
-             { from(PriceSource::Bid, "0.05"), "BID+0.05" },
-             { from(PriceSource::Ask, "-1%"), "ASK\u22121%" },
-             { from(PriceSource::Mid, "+0%"), "MID" },
-             { from(PriceSource::Mid, "-0"), "MID" },
-             { from(PriceSource::Bid, " abc "), "BIDabc" },
-             { from(PriceSource::Last, "-2"), "LAST\u22122.00" },
-             { absolute(" 12.5 "), "12.5" },
-         } })
-        EXPECT_EQ(price_input_label(input), label) << describe(input);
 }
 
 TEST(FormatCentsOrMils, ShowsThousandthsOnlyWhenPresent)

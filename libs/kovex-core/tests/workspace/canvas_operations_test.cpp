@@ -312,22 +312,5 @@ TEST(FreeCanvasSpot, TakesTheFreeCandidateNearestTheCentreElseGoesRightOfAll)
         || spot.y >= in_the_way.y + in_the_way.h + 16 || spot.y + 300 + 16 <= in_the_way.y);
 }
 
-TEST(AddCanvasWindow, PlacesANewWindowInTheVisibleRegionUntilTheTabIsFull)
-{
-    CanvasLayout layout;
-    layout.tabs = { CanvasTab { "A" } };
-    layout.pan_x = 1000;
-    layout.zoom = 0.5F;
-    auto const id = add_canvas_window(layout, PanelKind::Chart, 1.0F, CanvasArea { 1000, 600 });
-    ASSERT_EQ(id, 1u);
-    auto const& added = layout.windows.back();
-    EXPECT_EQ((CanvasSize { added.w, added.h }), (CanvasSize { 800, 550 }));
-    // The region is 2000 x 1200 units from (1000, 0); the window is centred on a 25-unit grid.
-    EXPECT_EQ((CanvasPoint { added.x, added.y }), (CanvasPoint { 1591, 316 }));
-
-    layout.windows.resize(max_canvas_tab_windows, added);
-    EXPECT_EQ(add_canvas_window(layout, PanelKind::Chart, 1.0F, std::nullopt), std::nullopt);
-}
-
 } // namespace
 } // namespace kovex::core

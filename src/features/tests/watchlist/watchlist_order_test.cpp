@@ -210,8 +210,8 @@ TEST(WatchlistOrder, CyclingWalksTheKeysUpToDividendYieldThenBackToManual)
             view.sort_menu_open = true;
             cycle_watchlist_sort(view, cx);
         });
-        EXPECT_EQ(w.read().sort_key, c.to) << core::sort_key_name(c.from);
-        EXPECT_EQ(w.read().descending, c.descending) << core::sort_key_name(c.from);
+        EXPECT_EQ(w.read().sort_key, c.to) << core::enum_name(c.from, core::sort_key_names);
+        EXPECT_EQ(w.read().descending, c.descending) << core::enum_name(c.from, core::sort_key_names);
         EXPECT_FALSE(w.read().sort_menu_open);
     }
 }

@@ -196,9 +196,9 @@ TEST(WatchlistSweep, PausesWhileNoLiveValueOrdersTheRows)
         sort_by(w, key);
         for (int tick = 0; tick < 80; ++tick) {
             w.advance(250ms);
-            EXPECT_TRUE(w.read().sweep_batch.empty()) << core::sort_key_name(key) << " tick " << tick;
+            EXPECT_TRUE(w.read().sweep_batch.empty()) << core::enum_name(key, core::sort_key_names) << " tick " << tick;
         }
-        EXPECT_EQ(w.subscribed().size(), 30u) << core::sort_key_name(key);
+        EXPECT_EQ(w.subscribed().size(), 30u) << core::enum_name(key, core::sort_key_names);
 
         sort_by(w, SortKey::ChangePercent);
         w.advance(250ms);

@@ -52,8 +52,6 @@ struct AccountSelection {
 // None when no field is readable. An amount that is infinite or NaN is unreadable.
 std::optional<AccountBalance> read_account_balance(Json const& value);
 
-AccountBalance clone_account_balance(AccountBalance const& balance);
-
 // Field by field, the update's value where it has one, else the current value.
 AccountBalance merge_account_balance(AccountBalance const& current, AccountBalance const& update);
 

@@ -32,9 +32,6 @@ inline constexpr EnumNames<AdvancedReplyKind, 4> reply_kind_names { {
 // "OCO", "Bracket", "OTO", "OTOCO".
 std::string_view reply_kind_name(AdvancedReplyKind kind);
 
-// The kind of reply the broker sends for a group of this shape.
-AdvancedReplyKind reply_kind_of(LinkedGroup const& group);
-
 struct OrderResult {
     std::optional<std::string> cl_ord_id;
     OrderStatus status { OrderStatus::Unknown };

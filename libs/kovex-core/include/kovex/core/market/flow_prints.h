@@ -34,9 +34,6 @@ struct FlowPrintRuns {
     std::span<FlowPrint const> newer;
 };
 
-// The runs of a ring whose oldest print is at `oldest` (oldest >= ring.size() reads as 0).
-FlowPrintRuns flow_ring_runs(std::span<FlowPrint const> ring, std::size_t oldest);
-
 // Hands `sink` one entry per print of side 1 or -1, oldest first; prints without a side are
 // passed over. `bar_start(time)` gives the start of the chart's bar that holds a time (the
 // bar bucketing of the chart's interval and anchor times).

@@ -147,7 +147,4 @@ ContractLookup<double> entry_strike_choices(
 // for rows whose expiry or strike does not parse.
 std::optional<CellProblem> check_row_contract(OptionDataCache const& cache, EntryRow const& row);
 
-std::optional<std::string> contract_occ_symbol(
-    std::string_view root, std::string_view expiry, double strike, PutCall right);
-
 } // namespace kovex::core

@@ -81,9 +81,6 @@ std::optional<OptionMetrics> option_metrics(double underlying_price, double stri
     std::optional<double> iv, std::optional<double> market_price, std::string_view expiry, double dividend_yield,
     Clock const& clock);
 
-// A non-negative number for the pricing routines: none for a negative or non-finite value.
-std::optional<double> positive_or_none(double value);
-
 // The text before the first "|" (all of it when there is none), trimmed.
 std::string text_before_bar(std::string_view text);
 

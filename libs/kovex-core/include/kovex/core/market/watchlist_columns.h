@@ -68,8 +68,6 @@ EnumNames<WatchlistColumn, watchlist_column_count> const& watchlist_column_names
 // The name in the column chooser and the CSV header ("Net Chng").
 std::string watchlist_column_long_name(WatchlistColumn column);
 
-std::optional<WatchlistColumn> watchlist_column_from_name(std::string_view name);
-
 struct ColumnPref {
     WatchlistColumn column { WatchlistColumn::Price };
     bool visible { true };
@@ -151,10 +149,6 @@ inline constexpr EnumNames<SortKey, sort_key_count> sort_key_names { {
     { SortKey::DivYield, "div_yield" },
     { SortKey::RegularLast, "regular_last" },
 } };
-
-// The stored name of a sort key ("change_percent").
-std::string sort_key_name(SortKey key);
-std::optional<SortKey> sort_key_from_name(std::string_view name);
 
 // None for the manual and symbol keys and for a value that is not finite.
 std::optional<double> sort_key_value(SortKey key, Quote const& quote);

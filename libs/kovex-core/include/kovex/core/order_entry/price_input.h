@@ -15,10 +15,7 @@
 
 namespace kovex::core {
 
-// The value is the stored code; an absent source is stored as 255 (see price_source_code).
 enum class PriceSource : std::uint8_t { Mark = 0, Bid = 1, Ask = 2, Last = 3, Mid = 4, Trg = 5, Nat = 6 };
-
-inline constexpr std::uint8_t no_price_source_code = 255;
 
 inline constexpr EnumNames<PriceSource, 7> price_source_names { {
     { PriceSource::Mark, "MARK" },
@@ -32,9 +29,6 @@ inline constexpr EnumNames<PriceSource, 7> price_source_names { {
 
 // "MARK", "BID", "ASK", "LAST", "MID", "TRG", "NAT".
 std::string_view price_source_name(PriceSource source);
-std::uint8_t price_source_code(std::optional<PriceSource> source);
-// Nothing for 255 and for every code that names no source.
-std::optional<PriceSource> price_source_from_code(std::uint8_t code);
 
 // Without a source the text is an absolute price; with one it is an offset from that source.
 struct PriceInput {
@@ -120,9 +114,6 @@ enum class OffsetUnit : std::uint8_t { Amount, Percent };
 
 // "+2%", "-1.5%", "+0%"; "0", "+0.05", "-2.00", "+0.125".
 std::string format_offset_input(OffsetUnit unit, double amount);
-
-// "MARK", "BID+0.05", "ASK−1%" (U+2212); without a source the trimmed text.
-std::string price_input_label(PriceInput const& input);
 
 // 2 decimals, or 3 when the thousandths digit is not 0 ("1.25", "1.255").
 std::string format_cents_or_mils(double price);

@@ -79,9 +79,4 @@ CanvasRect canvas_visible_rect(CanvasLayout const& layout, std::optional<CanvasA
 // from every live window, scanned in rows from the top; else right of all live windows.
 CanvasPoint find_free_canvas_spot(CanvasLayout const& layout, CanvasRect visible, CanvasSize size);
 
-// Appends a new window of the kind at its new size in a free spot of the visible region; its
-// id, or none when the live tab is full.
-std::optional<std::uint64_t> add_canvas_window(
-    CanvasLayout& layout, PanelKind kind, float font_scale, std::optional<CanvasArea> area);
-
 } // namespace kovex::core
