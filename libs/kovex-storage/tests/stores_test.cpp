@@ -73,7 +73,7 @@ TEST(Stores, APrefsChangeIsSavedToTheirFileAndToldToTheirSyncListener)
     EXPECT_EQ(local_edit_categories(fixture.receiver->try_receive()),
         (std::vector { SyncCategory::DesktopPrefs, SyncCategory::DesktopHotkeys }));
     EXPECT_FALSE(fixture.receiver->try_receive());
-    EXPECT_EQ(read_prefs([](Prefs const& prefs) { return prefs.quit_on_close; }, fixture.stores->prefs_store()),
+    EXPECT_EQ(fixture.stores->prefs_store().read([](Prefs const& prefs) { return prefs.quit_on_close; }),
         !default_prefs().quit_on_close);
 }
 
@@ -124,7 +124,7 @@ TEST(Stores, TwoStoresShareNothing)
 
     EXPECT_TRUE(fs::exists(first.prefs_file));
     EXPECT_FALSE(fs::exists(second.prefs_file));
-    EXPECT_EQ(read_prefs([](Prefs const& prefs) { return prefs.quit_on_close; }, second.stores->prefs_store()),
+    EXPECT_EQ(second.stores->prefs_store().read([](Prefs const& prefs) { return prefs.quit_on_close; }),
         default_prefs().quit_on_close);
     EXPECT_TRUE(first.receiver->try_receive());
     EXPECT_FALSE(second.receiver->try_receive());

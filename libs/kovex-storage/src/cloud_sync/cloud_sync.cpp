@@ -9,6 +9,7 @@
 #include <kovex/core/log.h>
 #include <kovex/core/text.h>
 #include <kovex/storage/codec.h>
+#include <kovex/storage/dock_presets/dock_presets_store.h>
 #include <kovex/storage/paths.h>
 #include <kovex/storage/stored_file.h>
 #include <kovex/storage/stored_record.h>
@@ -56,7 +57,6 @@ constexpr std::array<SyncCategory, 2> prefs_json_categories { SyncCategory::Desk
     SyncCategory::DesktopHotkeys };
 
 constexpr std::string_view sync_file = "cloud_sync.json";
-constexpr std::string_view preset_prefix = "preset-";
 
 auto log()
 {
@@ -73,16 +73,6 @@ bool is_chart_slot_key(std::string_view key)
 {
     auto const number = chart_sync_slot_number(key);
     return number && *number >= 1 && *number <= 10;
-}
-
-bool is_preset_key(std::string_view key)
-{
-    if (!key.starts_with(preset_prefix) || key.size() < 8 || key.size() > 39)
-        return false;
-    key.remove_prefix(preset_prefix.size());
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-    });
 }
 
 std::string category_prefix(SyncCategory category)
@@ -132,13 +122,6 @@ std::span<SyncCategory const> all_sync_categories()
     return categories;
 }
 
-std::optional<SyncCategory> sync_category_from_index(std::uint8_t index)
-{
-    if (index >= sync_category_count)
-        return std::nullopt;
-    return categories[index];
-}
-
 std::string_view sync_category_name(SyncCategory category)
 {
     return enum_name(category, category_names);
@@ -176,7 +159,7 @@ bool match_sync_slot_key(SyncCategory category, std::string_view key)
     case SyncCategory::DesktopCanvas:
     case SyncCategory::DesktopDock: return key == "state";
     case SyncCategory::DesktopCharts: return is_chart_slot_key(key);
-    case SyncCategory::DesktopDockPresets: return is_preset_key(key);
+    case SyncCategory::DesktopDockPresets: return is_preset_sync_key(key);
     }
     return false;
 }
@@ -268,11 +251,6 @@ void save_sync_state(SyncState const& state, std::filesystem::path const& folder
 }
 
 // ---- Edit notices ---------------------------------------------------------------------------
-
-std::string_view sync_file_name(SyncFile file)
-{
-    return file_names.at(static_cast<std::size_t>(file));
-}
 
 std::span<SyncCategory const> sync_file_categories(SyncFile file)
 {

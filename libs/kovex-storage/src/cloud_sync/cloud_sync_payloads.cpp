@@ -70,48 +70,6 @@ void write_canonical(Value const& value, std::string& out)
     out += write_compact(value);
 }
 
-std::optional<std::int64_t> lenient_i64_of(Value const* value)
-{
-    constexpr auto max = std::numeric_limits<std::int64_t>::max();
-    constexpr auto min = std::numeric_limits<std::int64_t>::min();
-    if (!value)
-        return std::nullopt;
-    if (value->is_number_unsigned()) {
-        auto const number = value->get<std::uint64_t>();
-        return number > std::uint64_t(max) ? max : std::int64_t(number);
-    }
-    if (value->is_number_integer())
-        return value->get<std::int64_t>();
-    if (value->is_number_float()) {
-        auto const number = value->get<double>();
-        if (std::isnan(number))
-            return 0;
-        // 2^63 is exactly representable; anything at or above it saturates.
-        if (number >= 9223372036854775808.0)
-            return max;
-        if (number <= -9223372036854775808.0)
-            return min;
-        return std::int64_t(std::trunc(number));
-    }
-    if (value->is_string()) {
-        auto text = core::trim(value->get_ref<std::string const&>());
-        // One optional sign; from_chars takes "-" but not "+".
-        auto digits = text;
-        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
-            digits.remove_prefix(1);
-        if (!text.empty() && text.front() == '+')
-            text.remove_prefix(1);
-        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return std::nullopt;
-        std::int64_t number = 0;
-        auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc {} || end != text.data() + text.size())
-            return std::nullopt;
-        return number;
-    }
-    return std::nullopt;
-}
-
 CategoryPayload single_state_unit(Value value)
 {
     CategoryPayload payload;
@@ -170,6 +128,48 @@ CategoryPayload collect_dock_presets(std::filesystem::path const& folder, Payloa
 }
 
 } // namespace
+
+std::optional<std::int64_t> lenient_i64(Value const* value)
+{
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    if (!value)
+        return std::nullopt;
+    if (value->is_number_unsigned()) {
+        auto const number = value->get<std::uint64_t>();
+        return number > std::uint64_t(max) ? max : std::int64_t(number);
+    }
+    if (value->is_number_integer())
+        return value->get<std::int64_t>();
+    if (value->is_number_float()) {
+        auto const number = value->get<double>();
+        if (std::isnan(number))
+            return 0;
+        // 2^63 is exactly representable; anything at or above it saturates.
+        if (number >= 9223372036854775808.0)
+            return max;
+        if (number <= -9223372036854775808.0)
+            return min;
+        return std::int64_t(std::trunc(number));
+    }
+    if (value->is_string()) {
+        auto text = core::trim(value->get_ref<std::string const&>());
+        // One optional sign; from_chars takes "-" but not "+".
+        auto digits = text;
+        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+            digits.remove_prefix(1);
+        if (!text.empty() && text.front() == '+')
+            text.remove_prefix(1);
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        std::int64_t number = 0;
+        auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc {} || end != text.data() + text.size())
+            return std::nullopt;
+        return number;
+    }
+    return std::nullopt;
+}
 
 std::optional<Value> chart_sync_entries_of_file(Value const& chart_state)
 {
@@ -282,7 +282,7 @@ RemoteEntry decode_payload_entry(std::optional<Value> const& entry)
 {
     if (!entry || !entry->is_object())
         return RemoteAbsent {};
-    auto version = lenient_i64_of(core::json_find(*entry, "v")).value_or(1);
+    auto version = lenient_i64(core::json_find(*entry, "v")).value_or(1);
     if (version < 1)
         version = 0;
 
@@ -309,7 +309,7 @@ RemoteEntry decode_payload_entry(std::optional<Value> const& entry)
         }
     }
 
-    auto const updated_at = lenient_i64_of(core::json_find(*entry, "updatedAt"));
+    auto const updated_at = lenient_i64(core::json_find(*entry, "updatedAt"));
     if (!has_data) {
         if (updated_at && *updated_at >= 1 && version < 2)
             return RemoteCleared { *updated_at };
@@ -320,11 +320,6 @@ RemoteEntry decode_payload_entry(std::optional<Value> const& entry)
     if (!data)
         return RemoteUnreadable {};
     return RemoteValue { std::move(*data), updated_at.value_or(0) };
-}
-
-std::optional<std::int64_t> lenient_i64(std::optional<Value> const& value)
-{
-    return lenient_i64_of(value ? &*value : nullptr);
 }
 
 std::string json_digest(Value const& value)

@@ -373,13 +373,6 @@ bool is_preset_sync_key(std::string_view key)
     });
 }
 
-PresetResult<void> check_preset_layout(DockPreset const& preset, DockLayoutReader const& reader)
-{
-    if (reader && reader(write_compact(preset.content.layout)))
-        return {};
-    return tl::unexpected(PresetError { PresetErrorKind::NewerVersion });
-}
-
 std::map<std::string, Value> presets_sync_entries()
 {
     return collect_category_payload(SyncCategory::DesktopDockPresets);

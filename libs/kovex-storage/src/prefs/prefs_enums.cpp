@@ -163,11 +163,6 @@ ReadResult<ColumnSet> read_column_set(Node node)
     return column_set_record.read(node);
 }
 
-ReadResult<std::vector<ColumnSet>> read_column_sets(Node node)
-{
-    return read_list(node, read_column_set);
-}
-
 ReadResult<ChainColumns> read_chain_columns(Node node)
 {
     return chain_columns_record.read(node);
@@ -183,19 +178,9 @@ ReadResult<WatchlistSort> read_watchlist_sort(Node node)
     return watchlist_sort_record.read(node);
 }
 
-ReadResult<WatchlistViewMode> read_watchlist_view_mode(Node node)
-{
-    return read_stored_enum<WatchlistViewMode>(node);
-}
-
 Value column_set_value(ColumnSet const& set)
 {
     return column_set_record.value(set);
-}
-
-Value column_sets_value(std::vector<ColumnSet> const& sets)
-{
-    return *list_of(record_of(column_set_record)).write(sets);
 }
 
 Value chain_columns_value(ChainColumns const& columns)
@@ -206,11 +191,6 @@ Value chain_columns_value(ChainColumns const& columns)
 Value watchlist_sort_value(WatchlistSort const& sort)
 {
     return watchlist_sort_record.value(sort);
-}
-
-Value watchlist_view_mode_value(WatchlistViewMode mode)
-{
-    return stored_enum_value(mode);
 }
 
 } // namespace kovex::storage

@@ -251,10 +251,13 @@ TEST(CloudSyncPayloadDecode, ReadsIntegersLeniently)
              { "true", std::nullopt },
              { "null", std::nullopt },
              { "[1]", std::nullopt },
-         } })
-        EXPECT_EQ(lenient_i64(json(value)), expected) << value;
-    EXPECT_EQ(lenient_i64(std::nullopt), std::nullopt);
-    EXPECT_EQ(lenient_i64(Value(std::numeric_limits<double>::quiet_NaN())), 0);
+         } }) {
+        auto const parsed = json(value);
+        EXPECT_EQ(lenient_i64(&parsed), expected) << value;
+    }
+    EXPECT_EQ(lenient_i64(nullptr), std::nullopt);
+    Value const not_a_number(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(lenient_i64(&not_a_number), 0);
 }
 
 // ---- Digests ---------------------------------------------------------------------------------

@@ -410,22 +410,10 @@ TEST(DockPresetSync, EachIdentifierTakesItsLastChange)
     EXPECT_EQ(names, (std::vector<std::string> { "C", "B1", "A2" }));
 }
 
-TEST(DockPresetLayout, UnreadableLayoutIsNewerVersion)
+TEST(DockPresetError, NewerVersionAsksForAnUpdate)
 {
-    DockPreset stored = preset("a", "A");
-    stored.content.layout = Value::parse(R"({"v": 2})");
-    std::string seen;
-    auto accepted = check_preset_layout(stored, [&](std::string_view text) {
-        seen = text;
-        return true;
-    });
-    EXPECT_TRUE(accepted);
-    EXPECT_EQ(seen, R"({"v":2})");
-    auto refused = check_preset_layout(stored, [](std::string_view) { return false; });
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind, PresetErrorKind::NewerVersion);
-    EXPECT_EQ(
-        fmt_preset_error(refused.error()), "This preset was saved by a newer version of Kovex. Update to load it.");
+    EXPECT_EQ(fmt_preset_error(PresetError { PresetErrorKind::NewerVersion }),
+        "This preset was saved by a newer version of Kovex. Update to load it.");
 }
 
 } // namespace

@@ -40,13 +40,13 @@ TEST(PrefsEnumNames, AreListedInNumericOrder)
 
 TEST(PrefsEnumNames, MatchExactlyAndCaseSensitively)
 {
-    EXPECT_EQ(from_stored_name<PositionColumn>("qty"), PositionColumn::Qty);
-    EXPECT_EQ(from_stored_name<PositionColumn>("Qty"), std::nullopt);
-    EXPECT_EQ(from_stored_name<ChainColumn>("OpenInterest"), ChainColumn::OpenInterest);
-    EXPECT_EQ(from_stored_name<ChainColumn>("delta"), std::nullopt);
-    EXPECT_EQ(from_stored_name<OrderColumn>("avg_fill"), OrderColumn::AvgFill);
-    EXPECT_EQ(from_stored_name<SortKey>("regular_last"), SortKey::RegularLast);
-    EXPECT_EQ(from_stored_name<WatchlistViewMode>(" auto"), std::nullopt);
+    EXPECT_EQ(core::enum_from_name("qty", stored_names<PositionColumn>()), PositionColumn::Qty);
+    EXPECT_EQ(core::enum_from_name("Qty", stored_names<PositionColumn>()), std::nullopt);
+    EXPECT_EQ(core::enum_from_name("OpenInterest", stored_names<ChainColumn>()), ChainColumn::OpenInterest);
+    EXPECT_EQ(core::enum_from_name("delta", stored_names<ChainColumn>()), std::nullopt);
+    EXPECT_EQ(core::enum_from_name("avg_fill", stored_names<OrderColumn>()), OrderColumn::AvgFill);
+    EXPECT_EQ(core::enum_from_name("regular_last", stored_names<SortKey>()), SortKey::RegularLast);
+    EXPECT_EQ(core::enum_from_name(" auto", stored_names<WatchlistViewMode>()), std::nullopt);
     EXPECT_EQ(stored_name(WatchlistColumn::High52), "high52");
     EXPECT_EQ(stored_name(static_cast<TapeColumn>(3)), "");
 }
@@ -253,7 +253,6 @@ TEST(PrefsEnumStored, AColumnSetNeedsItsNameAndColumns)
     EXPECT_EQ(failure_of(R"({"name": "Mine"})", read_column_set), ReadErrorKind::MissingKey);
     EXPECT_EQ(failure_of(R"(["Mine"])", read_column_set), ReadErrorKind::WrongLength);
     EXPECT_EQ(failure_of(R"({"name": "A", "name": "B", "columns": []})", read_column_set), ReadErrorKind::RepeatedKey);
-    EXPECT_EQ(failure_of(R"([["Mine", []], ["Bad", null]])", read_column_sets), ReadErrorKind::WrongType);
 }
 
 TEST(PrefsEnumStored, ChainColumnsTakeTheDefaultOfAMissingSideAndNeedSevenNames)
@@ -323,10 +322,10 @@ TEST(PrefsEnumStored, AWatchlistSortTakesDefaultsForMissingMembers)
 
 TEST(PrefsEnumStored, AViewModeIsItsName)
 {
-    EXPECT_EQ(read_ok(R"("auto")", read_watchlist_view_mode), WatchlistViewMode::Auto);
-    EXPECT_EQ(read_ok(R"("compact")", read_watchlist_view_mode), WatchlistViewMode::Compact);
-    EXPECT_EQ(failure_of(R"("Columns")", read_watchlist_view_mode), ReadErrorKind::UnknownName);
-    EXPECT_EQ(write_compact(watchlist_view_mode_value(WatchlistViewMode::Columns)), R"("columns")");
+    EXPECT_EQ(read_ok(R"("auto")", read_stored_enum<WatchlistViewMode>), WatchlistViewMode::Auto);
+    EXPECT_EQ(read_ok(R"("compact")", read_stored_enum<WatchlistViewMode>), WatchlistViewMode::Compact);
+    EXPECT_EQ(failure_of(R"("Columns")", read_stored_enum<WatchlistViewMode>), ReadErrorKind::UnknownName);
+    EXPECT_EQ(write_compact(stored_enum_value(WatchlistViewMode::Columns)), R"("columns")");
 }
 
 TEST(PrefsEnumStored, RecordsAreWrittenWithEveryMemberInDeclaredOrder)
@@ -340,7 +339,6 @@ TEST(PrefsEnumStored, RecordsAreWrittenWithEveryMemberInDeclaredOrder)
         R"({"calls":["Delta","Iv","OpenInterest","Volume","Last","Bid","Ask"],)"
         R"("puts":["Bid","Ask","Last","Volume","OpenInterest","Iv","Delta"]})");
     EXPECT_EQ(write_compact(watchlist_sort_value({})), R"({"key":"manual","descending":false})");
-    EXPECT_EQ(write_compact(column_sets_value({})), "[]");
 }
 
 TEST(PrefsEnumStored, WrittenListsReadBackUnchanged)

@@ -39,9 +39,6 @@ inline constexpr std::size_t sync_category_count = 6;
 // Every category in index order.
 std::span<SyncCategory const> all_sync_categories();
 
-// The category with this index, or nothing for 6 and above.
-std::optional<SyncCategory> sync_category_from_index(std::uint8_t index);
-
 // The wire name: "desktop-prefs", "desktop-hotkeys", ... "desktop-dock-presets".
 std::string_view sync_category_name(SyncCategory category);
 
@@ -123,9 +120,6 @@ enum class SyncFile : std::uint8_t {
     ChartStateJson = 4,
     DockPresetsJson = 5,
 };
-
-// "prefs.json", "theme.txt", ...
-std::string_view sync_file_name(SyncFile file);
 
 // The categories a file feeds: prefs.json feeds desktop-prefs then desktop-hotkeys.
 std::span<SyncCategory const> sync_file_categories(SyncFile file);

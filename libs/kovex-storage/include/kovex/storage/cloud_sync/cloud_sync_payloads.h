@@ -137,8 +137,9 @@ std::optional<PayloadEntry> build_payload_entry(std::optional<Value> const& valu
 // A pulled entry read back; never fails, every fault becomes Unreadable or TooNew.
 RemoteEntry decode_payload_entry(std::optional<Value> const& entry);
 
-// An integer from a number (truncated and saturated) or a decimal text; nothing otherwise.
-std::optional<std::int64_t> lenient_i64(std::optional<Value> const& value);
+// An integer from a number (truncated and saturated) or a decimal text; nothing otherwise, and
+// nothing for a missing value.
+std::optional<std::int64_t> lenient_i64(Value const* value);
 
 // 24 lowercase hexadecimal digits: the first 12 bytes of the SHA-256 of the value's compact
 // text with object members in ascending byte order of their keys at every depth.

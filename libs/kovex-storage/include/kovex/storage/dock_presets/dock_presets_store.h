@@ -109,13 +109,6 @@ std::string news_view_key(std::uint64_t instance);
 // "preset-" followed by 1 to 32 ASCII letters, digits, "-" or "_".
 bool is_preset_sync_key(std::string_view key);
 
-// The workspace's reader of a preset's layout: given the layout as compact JSON text, true when
-// it reads as a dock layout of this build.
-using DockLayoutReader = std::function<bool(std::string_view layout_text)>;
-
-// Success when the preset's layout reads with `reader`, else NewerVersion.
-PresetResult<void> check_preset_layout(DockPreset const& preset, DockLayoutReader const& reader);
-
 // One cloud-sync unit per stored preset: "preset-<id>" to its written form, in key order.
 std::map<std::string, Value> presets_sync_entries();
 

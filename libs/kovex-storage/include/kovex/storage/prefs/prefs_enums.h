@@ -144,13 +144,6 @@ std::string_view stored_name(Enum value)
     return enum_name(value, stored_names<Enum>());
 }
 
-// The value whose stored name is exactly `name` (case-sensitive), else none.
-template<typename Enum>
-std::optional<Enum> from_stored_name(std::string_view name)
-{
-    return core::enum_from_name(name, stored_names<Enum>());
-}
-
 // The enumeration's name in error messages ("PositionColumn").
 template<typename Enum>
 std::string_view enum_type_name()
@@ -250,7 +243,6 @@ ReadResult<WatchlistColumnList> read_watchlist_columns(Node node);
 
 // {"name": text, "columns": watchlist column list} (both required) or [name, columns].
 ReadResult<ColumnSet> read_column_set(Node node);
-ReadResult<std::vector<ColumnSet>> read_column_sets(Node node);
 
 // {"calls": [7 names], "puts": [7 names]} or [calls, puts]; a missing side takes its default
 // order. A side is not checked for repeats here (see `normalise_item_orders`).
@@ -261,9 +253,6 @@ bool chain_columns_equal(ChainColumns const& left, ChainColumns const& right);
 // {"key": name, "descending": bool} or [key, descending]; missing members take "manual" and false.
 ReadResult<WatchlistSort> read_watchlist_sort(Node node);
 
-// "auto", "compact" or "columns" (or the one-entry object form).
-ReadResult<WatchlistViewMode> read_watchlist_view_mode(Node node);
-
 // Writers: every member always written, in declared order. The templates are defined for the
 // four entry types.
 template<typename Pref>
@@ -272,9 +261,7 @@ template<typename Pref>
 Value column_list_value(std::vector<Pref> const& columns);
 
 Value column_set_value(ColumnSet const& set);
-Value column_sets_value(std::vector<ColumnSet> const& sets);
 Value chain_columns_value(ChainColumns const& columns);
 Value watchlist_sort_value(WatchlistSort const& sort);
-Value watchlist_view_mode_value(WatchlistViewMode mode);
 
 } // namespace kovex::storage

@@ -82,13 +82,7 @@ private:
     bool m_unsaved { false };
 };
 
-// The store's operations under their own names, the store last (the program's is in Stores).
-template<typename Operation>
-auto read_prefs(Operation&& operation, PrefsStore& store) -> std::invoke_result_t<Operation&, Prefs const&>
-{
-    return store.read(std::forward<Operation>(operation));
-}
-
+// The store's update under its own name, the store last (the program's is in Stores).
 template<typename Operation>
 void update_prefs(Operation&& operation, PrefsStore& store)
 {
