@@ -7,6 +7,7 @@
 #include "net_log.h"
 
 #include <kovex/core/number_text.h>
+#include <kovex/core/orders/order_event.h>
 #include <kovex/core/text.h>
 
 #include <fmt/format.h>
@@ -213,13 +214,7 @@ Json const* orders_member(Json const& data)
 std::vector<AccountEvent> account_snapshot(Json const& data)
 {
     auto positions = core::positions_from_json(data);
-    std::vector<core::OrderEventRecord> orders;
-    if (auto const* listed = orders_member(data); listed && listed->is_array()) {
-        for (auto const& item : *listed) {
-            if (auto order = core::read_order_event(item))
-                orders.push_back(std::move(*order));
-        }
-    }
+    auto orders = core::read_order_event_list(data);
     auto const* account = core::json_find(data, "account");
     auto balance = account ? core::read_account_balance(*account) : std::nullopt;
     account_log()->debug("account WS subscribed snapshot: {} position(s), {} order(s), balance={}", positions.size(),

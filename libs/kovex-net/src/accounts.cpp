@@ -3,6 +3,7 @@
 #include <kovex/core/accounts/positions_answer.h>
 #include <kovex/net/accounts.h>
 #include <kovex/net/net_clock.h>
+#include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -49,14 +50,8 @@ asio::awaitable<void> load_accounts(std::shared_ptr<NetContext> context)
             auto const accounts = to_core_accounts(*answer);
             auto entries = core::account_list_entries(accounts);
             std::optional<std::string> picked;
-            if (context->saved_account) {
-                if (auto saved = context->saved_account()) {
-                    auto const match = std::find_if(entries.begin(), entries.end(),
-                        [&](core::AccountListEntry const& e) { return e.id == *saved; });
-                    if (match != entries.end())
-                        picked = match->id;
-                }
-            }
+            if (context->saved_account)
+                picked = storage::find_saved_account(accounts, context->saved_account());
             if (!picked)
                 picked = core::pick_active_account_id(accounts);
             if (!picked) {

@@ -205,12 +205,6 @@ std::vector<SyncAppliedUnit> SyncBook::pulled(std::string const& user, Json cons
     return applied;
 }
 
-std::optional<SyncPush> SyncBook::take_push(SyncUnit const& unit, std::int64_t now_ms)
-{
-    m_pending.erase(unit);
-    return push_of(unit, m_access.collect(unit.first), now_ms);
-}
-
 std::vector<SyncPush> SyncBook::take_pushes(std::int64_t now_ms)
 {
     std::vector<SyncPush> pushes;

@@ -250,7 +250,7 @@ void start_cloud_sync(std::shared_ptr<NetContext> const& context, AsyncReceiver<
 {
     if (!context->sync)
         return;
-    auto receiver = context->sync->register_listener();
+    auto receiver = storage::register_sync_listener(*context->sync);
     if (!receiver)
         return;
     auto engine = std::make_unique<CloudSync>(context, std::move(*receiver), std::move(folder));

@@ -71,7 +71,9 @@ unsigned char const* as_bytes(char const* text)
     return reinterpret_cast<unsigned char const*>(text);
 }
 
-std::optional<SessionKey> hkdf_session_key(SessionSecret const& secret, std::string_view machine_id)
+} // namespace
+
+std::optional<SessionKey> derive_session_key(SessionSecret const& secret, std::string_view machine_id)
 {
     std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> const kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr), &EVP_KDF_free);
     if (!kdf)
@@ -101,13 +103,15 @@ std::optional<SessionKey> hkdf_session_key(SessionSecret const& secret, std::str
     return key;
 }
 
+namespace {
+
 Result<SessionKey> session_key(SessionFile const& file)
 {
     if (!file.secrets)
         return fail("there is no store of the session secret");
     auto secret = KX_TRY(file.secrets->load_or_create());
     WipeOnExit const wipe(secret);
-    auto const key = hkdf_session_key(secret, file.machine_id);
+    auto const key = derive_session_key(secret, file.machine_id);
     if (!key)
         return fail("the crypto library could not derive the session key");
     return *key;
@@ -207,16 +211,6 @@ std::optional<std::string> read_machine_id()
 {
     static std::array<fs::path, 2> const candidates { "/etc/machine-id", "/var/lib/dbus/machine-id" };
     return read_machine_id_from(candidates);
-}
-
-SessionKey derive_session_key(SessionSecret const& secret, std::string_view machine_id)
-{
-    if (auto const key = hkdf_session_key(secret, machine_id))
-        return *key;
-    log()->error("the crypto library could not derive the session key");
-    SessionKey key {};
-    RAND_bytes(key.data(), static_cast<int>(key.size()));
-    return key;
 }
 
 std::string seal_session(StoredSession const& session, SessionKey const& key, SessionNonce const& nonce)

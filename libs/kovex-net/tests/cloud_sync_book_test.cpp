@@ -61,8 +61,10 @@ TEST(SyncBook, ALocalEditBeforeAnyPullMarksTheEditAndPushesNothingAndAfterAPullI
         = book.pulled("demo", Json { { "desktop-dock", { { "state", entry(Json { { "panes", 2 } }, 900) } } } });
     EXPECT_THAT(applied, IsEmpty());
     ASSERT_THAT(book.pending(), ElementsAre(SyncUnit { SyncCategory::DesktopDock, "state" }));
-    auto push = book.take_push({ SyncCategory::DesktopDock, "state" }, 5'000);
-    ASSERT_TRUE(push);
+    auto const pushes = book.take_pushes(5'000);
+    ASSERT_EQ(pushes.size(), 1u);
+    auto const* push = &pushes.front();
+    EXPECT_EQ(push->key, "state");
     EXPECT_EQ(storage::payload_entry_value(push->entry),
         (Json { { "v", 1 }, { "updatedAt", 5000 }, { "app", core::program_version() }, { "data", { { "panes", 3 } } },
             { "dataGz", nullptr } }));
@@ -163,7 +165,10 @@ TEST(SyncBook, AnOversizedUnitIsKeptLocalAndAResetMarksEveryUnitInSync)
     local.units[SyncCategory::DesktopCharts]["slot2"] = Json { { "chart", 2 } };
     SyncBook book({}, local.access());
     (void)book.pulled("demo", Json::object());
-    EXPECT_FALSE(book.take_push({ SyncCategory::DesktopCharts, "slot1" }, 1));
+    // The oversized unit is left out of the pushes; the other one is pushed.
+    auto const pushes = book.take_pushes(1);
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes.front().key, "slot2");
     EXPECT_THAT(log.warnings(),
         Contains("cloud sync: desktop-charts/slot1 is over 2097152 bytes even gzipped; kept local only"));
 

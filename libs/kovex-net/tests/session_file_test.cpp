@@ -66,7 +66,7 @@ constexpr std::string_view known_machine_id = "0123456789abcdef0123456789abcdef"
 
 SessionKey known_key()
 {
-    return derive_session_key(counting_secret(), known_machine_id);
+    return derive_session_key(counting_secret(), known_machine_id).value();
 }
 
 StoredSession const ada { "ada@example.com", "rt-123" };
@@ -174,7 +174,7 @@ TEST(SessionSealing, MatchesTheKnownVectors)
 {
     EXPECT_EQ(hex_of(known_key()), "473703ea27f5cfc8718a0958194bf602b0fc87e8287ff2afca4c4800fffb2d42");
     // Without a machine id the salt is empty.
-    EXPECT_EQ(hex_of(derive_session_key(counting_secret(), "")),
+    EXPECT_EQ(hex_of(derive_session_key(counting_secret(), "").value()),
         "d326286ac7778082ed9033e2b04ec05374f7f51b7e62227e4b76e3c5553c03f1");
     EXPECT_EQ(seal_session(ada, known_key(), counting_nonce()), from_hex(ada_sealed_hex));
     EXPECT_EQ(open_session(from_hex(ada_sealed_hex), known_key()), ada);
@@ -182,7 +182,7 @@ TEST(SessionSealing, MatchesTheKnownVectors)
 
 TEST(SessionSealing, OpensWhatItSealed)
 {
-    auto const key = derive_session_key(counting_secret(7), "machine-1");
+    auto const key = derive_session_key(counting_secret(7), "machine-1").value();
     for (auto const& session : std::array<StoredSession, 4> { {
              ada,
              { "", "" },
@@ -214,9 +214,9 @@ TEST(SessionSealing, TheKeyDependsOnTheSecretAndTheMachineId)
     auto const sealed = from_hex(ada_sealed_hex);
     EXPECT_EQ(derive_session_key(counting_secret(), known_machine_id), known_key());
     for (auto const& other : {
-             derive_session_key(counting_secret(1), known_machine_id),
-             derive_session_key(counting_secret(), "another-machine"),
-             derive_session_key(counting_secret(), ""),
+             derive_session_key(counting_secret(1), known_machine_id).value(),
+             derive_session_key(counting_secret(), "another-machine").value(),
+             derive_session_key(counting_secret(), "").value(),
          }) {
         EXPECT_NE(other, known_key()) << hex_of(other);
         EXPECT_FALSE(open_session(sealed, other)) << hex_of(other);

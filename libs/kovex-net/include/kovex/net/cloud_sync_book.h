@@ -76,10 +76,9 @@ public:
     // Nothing of the category is pushed until the next LoadStarting or sign-out.
     void hold(storage::SyncCategory category);
 
-    // The wire entry of a pending unit's local value at `now_ms`, taken off the pending list;
-    // none (with the warning logged) when even its gzipped form is too large.
-    std::optional<SyncPush> take_push(SyncUnit const& unit, std::int64_t now_ms);
-    // The same for every pending unit, each category's local units read once.
+    // The wire entries of every pending unit's local value at `now_ms`, each category's local
+    // units read once, taken off the pending list; a unit too large even gzipped is left out
+    // (with the warning logged).
     std::vector<SyncPush> take_pushes(std::int64_t now_ms);
     // The push went through: the unit is in sync with the value pushed.
     void pushed(SyncPush const& push);

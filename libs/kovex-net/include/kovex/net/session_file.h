@@ -52,8 +52,9 @@ std::optional<std::string> read_machine_id();
 // The first of `candidates` that reads as a text other than white space, trimmed.
 std::optional<std::string> read_machine_id_from(std::span<std::filesystem::path const> candidates);
 
-// Should the crypto library be unable to run HKDF, the key is random: it opens nothing.
-SessionKey derive_session_key(SessionSecret const& secret, std::string_view machine_id);
+// The session file's key: HKDF of the secret salted with the machine id; none should the crypto
+// library be unable to run HKDF.
+std::optional<SessionKey> derive_session_key(SessionSecret const& secret, std::string_view machine_id);
 
 // The file's bytes for `session` under `key` with `nonce`; empty should the crypto library fail.
 std::string seal_session(StoredSession const& session, SessionKey const& key, SessionNonce const& nonce);
