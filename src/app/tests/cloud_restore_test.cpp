@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace kovex::app {
@@ -29,16 +30,17 @@ struct Restore {
 
     CloudRestoreOutcome apply(std::vector<net::SyncAppliedUnit> const& units)
     {
-        CloudRestoreTargets const targets { stores.prefs_store(), stores.chart_state_store(), clock,
+        CloudRestoreTargets targets { stores.prefs_store(), stores.chart_state_store(), clock,
             [this] { ++invalidated; } };
+        targets.sync = &stores.sync_channel();
         return apply_cloud_restore(units, targets);
     }
 
-    bool local_edit_sent()
+    std::vector<storage::SyncSignal> signals()
     {
-        bool sent = false;
+        std::vector<storage::SyncSignal> sent;
         while (auto signal = edits->try_receive())
-            sent = sent || std::holds_alternative<storage::SyncLocalEdit>(*signal);
+            sent.push_back(std::move(*signal));
         return sent;
     }
 };
@@ -73,7 +75,12 @@ TEST(CloudRestore, LayoutsAreCheckedThenWrittenWithoutALocalEdit)
     EXPECT_TRUE(log.warnings()[0].starts_with("cloud sync: couldn't apply desktop-canvas: ")) << log.warnings()[0];
     EXPECT_EQ(Json::parse(testing::read_file(restore.home.file("layout.json"))),
         Json::parse(R"({"root":{"type":"island","id":5,"tabs":["Chart"]}})"));
-    EXPECT_FALSE(restore.local_edit_sent());
+    // The canvas that could not be applied is held; nothing counts as a local edit.
+    auto const sent = restore.signals();
+    ASSERT_EQ(sent.size(), 1u);
+    auto const* held = std::get_if<storage::SyncHoldCategory>(&sent[0]);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->category, SyncCategory::DesktopCanvas);
 }
 
 TEST(CloudRestore, OnlyDockPresetsOrAnAbsentValueAppliesNothing)

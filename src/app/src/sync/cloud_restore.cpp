@@ -74,6 +74,13 @@ Result<void> apply_layout(Json const& value, std::string_view file, Reader read,
         targets.config_folder ? targets.config_folder() : std::nullopt, file, text, targets.clock);
 }
 
+// Nothing of the category is pushed until the next pull: what the server has was not applied.
+void hold(SyncCategory category, CloudRestoreTargets const& targets)
+{
+    if (targets.sync)
+        storage::send_sync_hold(category, *targets.sync);
+}
+
 } // namespace
 
 Result<void> write_synced_layout_file(
@@ -127,18 +134,23 @@ CloudRestoreOutcome apply_cloud_restore(std::span<net::SyncAppliedUnit const> un
         if (!done) {
             log()->warn(
                 "cloud sync: couldn't apply {}: {}", storage::sync_category_name(unit.category), done.error().message);
+            hold(unit.category, targets);
             continue;
         }
         outcome.applied = true;
     }
     if (!presets.empty())
-        if (auto done = storage::apply_remote_presets(presets, targets.clock); !done)
+        if (auto done = storage::apply_remote_presets(presets, targets.clock); !done) {
             log()->warn("cloud sync: couldn't apply the Dock presets: {}", done.error().message);
+            hold(SyncCategory::DesktopDockPresets, targets);
+        }
     if (!chart_slots.empty()) {
-        if (auto done = storage::apply_synced_chart_slots(chart_slots, targets.charts))
+        if (auto done = storage::apply_synced_chart_slots(chart_slots, targets.charts)) {
             outcome.applied = true;
-        else
+        } else {
             log()->warn("cloud sync: couldn't apply the chart slots: {}", done.error().message);
+            hold(SyncCategory::DesktopCharts, targets);
+        }
     }
     return outcome;
 }
@@ -146,12 +158,13 @@ CloudRestoreOutcome apply_cloud_restore(std::span<net::SyncAppliedUnit const> un
 ApplyCloudRestore cloud_restore_into(storage::Stores& stores)
 {
     return [&stores](net::event::CloudRestoreApplied const& restore, gui::App& app) {
-        CloudRestoreTargets const targets {
+        CloudRestoreTargets targets {
             stores.prefs_store(),
             stores.chart_state_store(),
             stores.clock(),
             [&app] { clear_shortcut_cache(shortcut_cache(app)); },
         };
+        targets.sync = &stores.sync_channel();
         return apply_cloud_restore(restore.units, targets);
     };
 }

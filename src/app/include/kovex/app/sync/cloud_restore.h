@@ -29,9 +29,12 @@ struct CloudRestoreTargets {
     std::function<void()> invalidate_shortcuts {};
     // The per-user configuration folder; none when the platform gives none.
     std::function<std::optional<std::filesystem::path>()> config_folder { storage::config_dir };
+    // Told to hold a category that could not be applied, so that it is not pushed over what the
+    // server has; none tells nothing.
+    storage::SyncChannel* sync { nullptr };
 };
 
-// Applies the units in order; a category that fails is logged and skipped. `applied` is true
+// Applies the units in order; a category that fails is logged, held and skipped. `applied` is true
 // when a preferences, hotkeys, canvas, dock or chart-slot unit was applied; the theme is the one
 // the last applied preferences name.
 CloudRestoreOutcome apply_cloud_restore(
