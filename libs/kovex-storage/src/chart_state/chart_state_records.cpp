@@ -205,16 +205,6 @@ ReadResult<ChartPrefs> chart_prefs_from_json(Value const& value, DroppedChartIte
         "chart record", dropped, [&](DroppedChartItems& sink) { return read_chart_prefs(Node(value), sink); });
 }
 
-ReadResult<ChartIndicator> chart_indicator_from_json(Value const& value)
-{
-    return indicator_record.read(Node(value));
-}
-
-ReadResult<ChartScript> chart_script_from_json(Value const& value)
-{
-    return script_record.read(Node(value));
-}
-
 ReadResult<ChartPrefs> read_chart_prefs(Node node, DroppedChartItems& dropped)
 {
     return prefs_record.read(node, dropped);

@@ -167,7 +167,7 @@ TEST(ChartStateRecordsRead, BadListElementIsDroppedAlone)
         std::string_view written;
         std::vector<std::string> dropped_paths;
     };
-    for (auto const& [dock, written, dropped_paths] : std::array<Case, 8> { {
+    for (auto const& [dock, written, dropped_paths] : std::array<Case, 10> { {
              { R"({"indicators": {}, "symbol": "SPY"})", R"({"symbol":"SPY"})", {} },
              { R"({"indicators": null})", "{}", {} },
              { R"({"indicators": [{"kind": "sma"}, {"inputs": {}}]})", R"({"indicators":[{"kind":"sma"}]})",
@@ -175,6 +175,10 @@ TEST(ChartStateRecordsRead, BadListElementIsDroppedAlone)
              { R"({"scripts": [{"script": "x"}]})", R"({"scripts":[{"name":"","script":"x"}]})", {} },
              { R"({"scripts": [{"name": "a"}, {"script": "y"}]})", R"({"scripts":[{"name":"","script":"y"}]})",
                  { "dock.scripts[0]" } },
+             // An array form without the kind or the script goes.
+             { R"({"indicators": [[], {"kind": "sma"}]})", R"({"indicators":[{"kind":"sma"}]})",
+                 { "dock.indicators[0]" } },
+             { R"({"scripts": [["only a name"]]})", "{}", { "dock.scripts[0]" } },
              { R"({"cells": [{"symbol": 1}, {"symbol": "B"}]})", R"({"cells":[{"symbol":"B"}]})",
                  { "dock.cells[0].symbol" } },
              // What was dropped inside a dropped element is not reported on its own.
@@ -215,20 +219,7 @@ TEST(ChartStateRecordsRead, AcceptsTheArrayFormOfRecords)
     auto const too_long
         = chart_prefs_from_json(Value::parse(R"([null,null,null,null,null,null,null,false,null,null,null,1])"));
     EXPECT_FALSE(too_long);
-    EXPECT_FALSE(chart_indicator_from_json(Value::parse("[]")));
-    EXPECT_FALSE(chart_script_from_json(Value::parse(R"(["only a name"])")));
     EXPECT_FALSE(chart_prefs_from_json(Value(nullptr)));
-}
-
-TEST(ChartStateRecordsRead, RequiresKindAndScript)
-{
-    auto const indicator = chart_indicator_from_json(Value::parse(R"({"color": "#2962ff"})"));
-    ASSERT_FALSE(indicator);
-    EXPECT_EQ(indicator.error().kind, ReadErrorKind::MissingKey);
-    auto const script = chart_script_from_json(Value::parse(R"({"name": "a"})"));
-    ASSERT_FALSE(script);
-    EXPECT_EQ(script.error().kind, ReadErrorKind::MissingKey);
-    EXPECT_FALSE(chart_indicator_from_json(Value::parse(R"({"kind": "sma", "inputs": null})")));
 }
 
 TEST(ChartStateRecordsWrite, OrdersMapsAndLeavesOutDefaults)

@@ -1,6 +1,8 @@
 // Reading the chart page's messages.
 #include <kovex/features/web_chart/page_messages.h>
 
+#include <kovex/storage/chart_state/chart_state_store.h>
+
 #include <limits>
 
 namespace kovex::features::web_chart {
@@ -108,19 +110,7 @@ std::optional<ChartPageMessage> read_appearance(Json const& object)
     auto const* settings = core::json_find(object, "settings");
     if (!settings)
         return std::nullopt;
-    page::Appearance appearance;
-    if (settings->is_object()) {
-        std::size_t taken = 0;
-        for (auto const& [key, value] : settings->items()) {
-            if (taken == max_appearance_settings)
-                break;
-            if (key.empty() || value.is_null())
-                continue;
-            appearance.settings.insert_or_assign(key, value);
-            ++taken;
-        }
-    }
-    return appearance;
+    return page::Appearance { storage::json_object_to_ordered_map(*settings) };
 }
 
 std::optional<ChartPageMessage> read_zazo_state(Json const& object)
@@ -133,16 +123,7 @@ std::optional<ChartPageMessage> read_scripts(Json const& object)
     auto const* scripts = core::json_find(object, "scripts");
     if (!scripts)
         return std::nullopt;
-    page::Scripts message { unsigned_member(object, "cell").value_or(0), {} };
-    if (scripts->is_array()) {
-        for (auto const& element : *scripts) {
-            if (message.scripts.size() == max_page_scripts)
-                break;
-            if (auto script = storage::chart_script_from_json(element))
-                message.scripts.push_back(std::move(*script));
-        }
-    }
-    return message;
+    return page::Scripts { unsigned_member(object, "cell").value_or(0), storage::read_page_chart_scripts(*scripts) };
 }
 
 std::optional<ChartPageMessage> read_pan(Json const& object)

@@ -1,6 +1,8 @@
 // Reading the chart page's messages: what is dropped and what each member reads as.
 #include <kovex/features/web_chart/page_messages.h>
 
+#include <kovex/storage/chart_state/chart_state_store.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -73,6 +75,13 @@ TEST(ChartPageMessages, ScriptsAndAppearanceTolerateOtherShapes)
     EXPECT_TRUE(scripts.scripts.empty());
     EXPECT_EQ(read_as<page::Scripts>(R"({"t":"scripts","cell":2.5,"scripts":[]})").cell, 0u);
     EXPECT_EQ(read_as<page::Scripts>(R"({"t":"scripts","cell":2,"scripts":[]})").cell, 2u);
+    // The page's scripts are cleaned as the page's: a blank script goes, an input that is not a
+    // plain value is dropped.
+    auto const cleaned = read_as<page::Scripts>(
+        R"json({"t":"scripts","scripts":[{"script":"   "},{"script":"plot(close)","inputs":{"n":[1],"m":2}}]})json");
+    ASSERT_EQ(cleaned.scripts.size(), 1u);
+    EXPECT_EQ(cleaned.scripts[0].script, "plot(close)");
+    EXPECT_EQ(cleaned.scripts[0].inputs, (storage::ChartValueMap { { "m", 2 } }));
     EXPECT_TRUE(read_as<page::Appearance>(R"({"t":"appearance","settings":[1,2]})").settings.empty());
 
     Json many = Json::object();
@@ -83,7 +92,7 @@ TEST(ChartPageMessages, ScriptsAndAppearanceTolerateOtherShapes)
     for (int i = 0; i < 300; ++i)
         many["settings"]["k" + std::to_string(1000 + i)] = i;
     auto const appearance = read_as<page::Appearance>(core::json_dump(many));
-    EXPECT_EQ(appearance.settings.size(), max_appearance_settings);
+    EXPECT_EQ(appearance.settings.size(), storage::MAX_PAGE_MAP_ENTRIES);
     EXPECT_TRUE(appearance.settings.contains("k1255"));
     EXPECT_FALSE(appearance.settings.contains("k1256"));
 }

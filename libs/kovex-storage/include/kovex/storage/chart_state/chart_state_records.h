@@ -83,8 +83,6 @@ ReadResult<ChartState> parse_chart_state(std::string_view text, DroppedChartItem
 // Equal to parse_chart_state on the same JSON (a parsed value has no repeated keys to refuse).
 ReadResult<ChartState> chart_state_from_json(Value const& value, DroppedChartItems* dropped = nullptr);
 ReadResult<ChartPrefs> chart_prefs_from_json(Value const& value, DroppedChartItems* dropped = nullptr);
-ReadResult<ChartIndicator> chart_indicator_from_json(Value const& value);
-ReadResult<ChartScript> chart_script_from_json(Value const& value);
 
 // The reader of a ChartPrefs held as a member of another stored record; drops go to `dropped`.
 ReadResult<ChartPrefs> read_chart_prefs(Node node, DroppedChartItems& dropped);

@@ -20,10 +20,6 @@
 
 namespace kovex::features::web_chart {
 
-// At most this many appearance settings and scripts are taken from one message.
-inline constexpr std::size_t max_appearance_settings = 256;
-inline constexpr std::size_t max_page_scripts = 32;
-
 namespace page {
 
 struct Boot { };
