@@ -23,7 +23,7 @@ bool laid_out(MainView const& view, WidgetRef const& ref)
     if (view.mode == core::WorkspaceMode::Canvas)
         return std::holds_alternative<widget_ref::Canvas>(ref);
     if (auto const* primary = std::get_if<widget_ref::Primary>(&ref))
-        return core::dock_tab_is_shown(view.dock, core::TabId { primary->kind, 0 });
+        return core::dock_primary_is_shown(view.dock, primary->kind);
     if (auto const* dock = std::get_if<widget_ref::Dock>(&ref))
         return core::dock_tab_is_shown(view.dock, dock->tab);
     return false;

@@ -151,36 +151,6 @@ std::optional<std::string> entry_role_label(
     }
 }
 
-std::optional<BracketPiece> group_bracket_piece(Grouping grouping, std::size_t count, std::size_t index)
-{
-    if (count == 0)
-        return std::nullopt;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    switch (grouping) {
-    case Grouping::Oco:
-        first = 0;
-        last = std::min<std::size_t>(1, count - 1);
-        break;
-    case Grouping::FirstTriggersOco:
-        first = 1;
-        last = std::min<std::size_t>(3, count - 1);
-        break;
-    case Grouping::MultiLeg:
-        first = 0;
-        last = std::min<std::size_t>(3, count - 1);
-        break;
-    default: return std::nullopt;
-    }
-    if (last <= first || index < first || index > last)
-        return std::nullopt;
-    if (index == first)
-        return BracketPiece::Top;
-    if (index == last)
-        return BracketPiece::Bottom;
-    return BracketPiece::Middle;
-}
-
 std::string_view price_source_label(std::optional<core::PriceSource> source, bool stop)
 {
     if (!source)

@@ -15,6 +15,7 @@
 #include <kovex/core/format.h>
 #include <kovex/core/order_entry/order_chip_row.h>
 #include <kovex/core/order_entry/order_entry_multileg.h>
+#include <kovex/core/order_entry/order_entry_send.h>
 #include <kovex/core/order_entry/quote_book.h>
 #include <kovex/core/text.h>
 #include <kovex/kit/flex.h>
@@ -263,12 +264,12 @@ gui::AnyElement role_cell(RowDraw const& d)
             .text_color(role(&ThemePalette::text_subtle, app))
             .child(std::string("\u2014"));
     }
-    if (auto const piece = group_bracket_piece(d.view.grouping, d.view.rows.size(), d.index)) {
+    if (auto const mark = core::link_mark(d.view.grouping, d.view.rows.size(), d.index); mark != core::LinkMark::None) {
         auto bar = gui::div();
         bar.absolute().left(design_px(4)).w(design_px(1)).bg(role(&ThemePalette::border, app));
-        if (*piece == BracketPiece::Top)
+        if (mark == core::LinkMark::First)
             bar.top(gui::relative(0.5f)).bottom(design_px(-1));
-        else if (*piece == BracketPiece::Middle)
+        else if (mark == core::LinkMark::Middle)
             bar.top(design_px(0)).bottom(design_px(-1));
         else
             bar.top(design_px(0)).bottom(gui::relative(0.5f));

@@ -2,6 +2,7 @@
 // what a pick does.
 #include <kovex/features/order_entry/entry_menu_items.h>
 
+#include <kovex/features/option_chain/strike_window.h>
 #include <kovex/features/order_entry/entry_editing.h>
 #include <kovex/features/order_entry/entry_render.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
@@ -228,11 +229,6 @@ EntryMenuContent expiry_picker(OrderEntryView const& view, RowId row_id)
     return items;
 }
 
-double thousandths(double value)
-{
-    return std::round(value * 1000);
-}
-
 EntryMenuContent strike_picker(OrderEntryView const& view, RowId row_id)
 {
     auto const* row = find_row(view, row_id);
@@ -264,7 +260,7 @@ EntryMenuContent strike_picker(OrderEntryView const& view, RowId row_id)
     Items items;
     for (auto const strike : *list)
         items.push_back(item(items.size(), core::format_cents_or_mils(strike),
-            current && thousandths(*current) == thousandths(strike), menu_pick::Strike { strike }));
+            current && option_chain::same_strike_thousandths(*current, strike), menu_pick::Strike { strike }));
     return items;
 }
 

@@ -3,6 +3,7 @@
 #include "entry_harness.h"
 #include "entry_rows.h"
 
+#include <kovex/core/order_entry/order_entry_send.h>
 #include <kovex/features/main_view/widget_picker_catalogue.h>
 #include <kovex/features/order_entry/entry_grid_layout.h>
 #include <kovex/features/order_entry/entry_menu_items.h>
@@ -20,6 +21,8 @@ namespace kovex::features::order_entry {
 namespace {
 
 using core::Grouping;
+using core::link_mark;
+using core::LinkMark;
 using testing::EntryHarness;
 
 void stage_rows(EntryHarness& h, std::vector<core::EntryRow> rows, Grouping grouping)
@@ -55,36 +58,35 @@ TEST(EntryGrid, ColumnsAddUpAndTheRoleColumnWidensTheGrid)
     }
 }
 
-TEST(EntryGrid, RolesAndBracketPiecesFollowTheSendMode)
+TEST(EntryGrid, RolesAndBracketMarksFollowTheSendMode)
 {
     struct Case {
         Grouping grouping;
         std::size_t count;
         std::vector<std::optional<std::string>> roles;
-        std::vector<std::optional<BracketPiece>> pieces;
+        std::vector<LinkMark> marks;
     };
-    using enum BracketPiece;
+    using enum LinkMark;
     std::vector<Case> const cases {
-        { Grouping::FirstTriggersOco, 4, { "Parent", "Child 1", "Child 2", "Child 3" },
-            { std::nullopt, Top, Middle, Bottom } },
-        { Grouping::FirstTriggersOco, 2, { "Parent", "Child 1" }, { std::nullopt, std::nullopt } },
-        { Grouping::FirstTriggersOco, 3, { "Parent", "Child 1", "Child 2" }, { std::nullopt, Top, Bottom } },
-        { Grouping::Oco, 3, { "Order 1", "Order 2", std::nullopt }, { Top, Bottom, std::nullopt } },
-        { Grouping::Oco, 1, { "Order 1" }, { std::nullopt } },
-        { Grouping::FirstTriggersSecond, 2, { "Parent", "Child" }, { std::nullopt, std::nullopt } },
-        { Grouping::Single, 2, { std::nullopt, std::nullopt }, { std::nullopt, std::nullopt } },
+        { Grouping::FirstTriggersOco, 4, { "Parent", "Child 1", "Child 2", "Child 3" }, { None, First, Middle, Last } },
+        { Grouping::FirstTriggersOco, 2, { "Parent", "Child 1" }, { None, None } },
+        { Grouping::FirstTriggersOco, 3, { "Parent", "Child 1", "Child 2" }, { None, First, Last } },
+        { Grouping::Oco, 3, { "Order 1", "Order 2", std::nullopt }, { First, Last, None } },
+        { Grouping::Oco, 1, { "Order 1" }, { None } },
+        { Grouping::FirstTriggersSecond, 2, { "Parent", "Child" }, { None, None } },
+        { Grouping::Single, 2, { std::nullopt, std::nullopt }, { None, None } },
     };
     for (auto const& c : cases)
         for (std::size_t i = 0; i < c.count; ++i) {
             EXPECT_EQ(entry_role_label(c.grouping, i, std::nullopt), c.roles[i]) << int(c.grouping) << " row " << i;
-            EXPECT_EQ(group_bracket_piece(c.grouping, c.count, i), c.pieces[i]) << int(c.grouping) << " row " << i;
+            EXPECT_EQ(link_mark(c.grouping, c.count, i), c.marks[i]) << int(c.grouping) << " row " << i;
         }
     std::array<std::uint32_t, 2> const uneven { 1, 2 };
     std::array<std::uint32_t, 2> const even { 1, 1 };
     EXPECT_EQ(entry_role_label(Grouping::MultiLeg, 1, std::span<std::uint32_t const>(uneven)), "Leg 2 \u00d72");
     EXPECT_EQ(entry_role_label(Grouping::MultiLeg, 1, std::span<std::uint32_t const>(even)), "Leg 2");
-    EXPECT_EQ(group_bracket_piece(Grouping::MultiLeg, 6, 4), std::nullopt);
-    EXPECT_EQ(group_bracket_piece(Grouping::MultiLeg, 6, 3), Bottom);
+    EXPECT_EQ(link_mark(Grouping::MultiLeg, 6, 4), None);
+    EXPECT_EQ(link_mark(Grouping::MultiLeg, 6, 3), Last);
 }
 
 TEST(EntryGrid, NetPriceCellsReadAsCreditOrDebit)

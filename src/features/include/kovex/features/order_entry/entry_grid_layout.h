@@ -61,11 +61,6 @@ float entry_menu_width(EntryMenuKind kind);
 std::optional<std::string> entry_role_label(
     core::Grouping grouping, std::size_t index, std::optional<std::span<std::uint32_t const>> ratios);
 
-enum class BracketPiece : std::uint8_t { Top = 0, Middle = 1, Bottom = 2 };
-
-// The piece of the group bracket on the row at `index` of `count`, when it carries one.
-std::optional<BracketPiece> group_bracket_piece(core::Grouping grouping, std::size_t count, std::size_t index);
-
 // "Static", "MARK" … "NAT" for a price; "$" in place of "Static" for the stop.
 std::string_view price_source_label(std::optional<core::PriceSource> source, bool stop);
 
