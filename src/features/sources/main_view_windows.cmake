@@ -9,7 +9,6 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/main_view/popout_view.cpp
     src/main_view/popout_windows.cpp
     src/main_view/web_page_press.cpp
-    src/main_view/web_view_state.cpp
 )
 set(KOVEX_MAIN_VIEW_WINDOWS_TESTS
     tests/main_view/chart_maximize_test.cpp
@@ -19,7 +18,6 @@ set(KOVEX_MAIN_VIEW_WINDOWS_TESTS
     tests/main_view/popout_windows_test.cpp
     tests/main_view/web_page_press_test.cpp
     tests/main_view/web_view_frames_test.cpp
-    tests/main_view/web_view_state_test.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_MAIN_VIEW_WINDOWS_TESTS})
 

@@ -96,24 +96,4 @@ std::optional<core::CanvasRect> canvas_windows_box(std::span<core::CanvasWindow 
     return core::CanvasRect { left, top, right - left, bottom - top };
 }
 
-std::vector<gui::Bounds> canvas_window_occluders(
-    core::CanvasLayout const& layout, std::size_t index, gui::Point<float> viewport_origin)
-{
-    std::vector<gui::Bounds> covers;
-    if (index >= layout.windows.size())
-        return covers;
-    auto const& below = layout.windows[index];
-    for (std::size_t i = index + 1; i < layout.windows.size(); ++i) {
-        auto const& above = layout.windows[i];
-        bool const overlaps = above.x < below.x + below.w && above.x + above.w > below.x && above.y < below.y + below.h
-            && above.y + above.h > below.y;
-        if (!overlaps)
-            continue;
-        auto rect = canvas_window_rect(above, layout);
-        rect.origin = rect.origin + viewport_origin;
-        covers.push_back(rect);
-    }
-    return covers;
-}
-
 } // namespace kovex::features

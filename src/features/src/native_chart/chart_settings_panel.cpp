@@ -171,11 +171,6 @@ chart::Rgba picker_rgba(gui::Hsla color)
     return { rgba.r, rgba.g, rgba.b, rgba.a };
 }
 
-std::array<std::string_view, 11> const& chart_color_picker_keys()
-{
-    return picker_keys;
-}
-
 chart::Rgba chart_engine_color(chart::ChartEngineState const& engine, std::string_view key)
 {
     auto const& chrome = engine.chrome;

@@ -127,11 +127,6 @@ IndicatorDef const* find_indicator_def(std::string_view id)
     return nullptr;
 }
 
-std::array<std::string_view, 6> const& indicator_palette()
-{
-    return palette;
-}
-
 std::span<PriceSourceDef const> price_sources()
 {
     return sources;

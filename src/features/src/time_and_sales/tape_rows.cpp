@@ -44,13 +44,6 @@ void fill_tape_rows(std::vector<TapeRow>& rows, std::deque<net::TradePrint> cons
     set_directions(rows);
 }
 
-std::vector<TapeRow> build_tape_rows(std::deque<net::TradePrint> const& tape)
-{
-    std::vector<TapeRow> rows;
-    fill_tape_rows(rows, tape);
-    return rows;
-}
-
 std::optional<std::size_t> cursor_row(std::vector<TapeRow> const& rows, TapeCursor const& cursor)
 {
     if (rows.empty() || !cursor.set)

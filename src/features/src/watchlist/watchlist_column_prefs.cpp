@@ -50,13 +50,6 @@ void apply_watchlist_column_edit(WatchlistView& view, ColumnEdit const& edit, gu
     cx.notify();
 }
 
-ColumnEdit toggle_all_columns_edit(core::ColumnList const& columns)
-{
-    bool const all_shown
-        = std::all_of(columns.begin(), columns.end(), [](core::ColumnPref const& pref) { return pref.visible; });
-    return kit::column_picker_event::SetAll { !all_shown };
-}
-
 void open_watchlist_set_editor(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto const columns = watchlist_column_list(view);

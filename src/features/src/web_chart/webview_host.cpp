@@ -96,15 +96,6 @@ std::uint32_t webview_background_rgb(kit::ThemePreset preset)
     return index < backgrounds.size() ? backgrounds[index] : backgrounds[1];
 }
 
-std::uint32_t webview_background_color(kit::ThemePreset preset)
-{
-    auto const rgb = webview_background_rgb(preset);
-    auto const red = (rgb >> 16) & 0xFF;
-    auto const green = (rgb >> 8) & 0xFF;
-    auto const blue = rgb & 0xFF;
-    return 0xFF000000u | (blue << 16) | (green << 8) | red;
-}
-
 NavigationDecision navigation_decision(std::string_view url, std::string_view own_origin, bool user_initiated)
 {
     if (url.starts_with(own_origin) || url == "about:blank")

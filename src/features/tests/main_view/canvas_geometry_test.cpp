@@ -175,20 +175,5 @@ TEST(CanvasGeometry, TheWindowsBoxHoldsEveryWindow)
     EXPECT_FALSE(canvas_windows_box({}));
 }
 
-TEST(CanvasGeometry, OnlyWindowsAboveThatOverlapCoverAWindow)
-{
-    auto const layout = layout_of(
-        {
-            window_at(0, 0, 200, 200, 1),
-            window_at(200, 0, 100, 100, 2), // touches: no cover
-            window_at(150, 150, 100, 100, 3),
-        },
-        0.5f, 0, 0);
-    auto const covers = canvas_window_occluders(layout, 0, { 10, 20 });
-    ASSERT_EQ(covers.size(), 1u);
-    EXPECT_EQ(covers[0], (gui::Bounds { { 85, 95 }, { 50, 50 } }));
-    EXPECT_TRUE(canvas_window_occluders(layout, 2, {}).empty()) << "nothing lies above the top window";
-}
-
 } // namespace
 } // namespace kovex::features

@@ -66,8 +66,13 @@ TEST(ChartSettingsPanel, PickersAreMadeOnceAcrossOpenings)
         first.push_back(entry.picker.id());
     ASSERT_EQ(first.size(), 11u);
     EXPECT_EQ(w.primary().color_picker_subscriptions.size(), 11u);
-    for (std::size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(w.primary().color_pickers[i].key, chart_color_picker_keys()[i]);
+    std::vector<std::string> keys;
+    for (auto const& entry : w.primary().color_pickers)
+        keys.emplace_back(entry.key);
+    EXPECT_EQ(keys,
+        (std::vector<std::string> { "candles.upColor", "candles.downColor", "candles.borderUpColor",
+            "candles.borderDownColor", "candles.wickUpColor", "candles.wickDownColor", "grid.vertLines.color",
+            "grid.horzLines.color", "layout.background", "layout.textColor", "priceScale.currentPriceLineColor" }));
 
     w.t.click(*w.window, gui::ElementId("native-chart-settings-close"));
     EXPECT_FALSE(w.primary().settings_open);

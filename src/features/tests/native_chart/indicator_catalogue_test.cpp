@@ -78,7 +78,7 @@ TEST(IndicatorCatalogue, PaletteAndEdits)
     used[1].color = "#ab47bc";
     EXPECT_EQ(new_chart_indicator("rsi", used).color, "#ff6d00");
     std::vector<ChartIndicator> seven;
-    for (auto const colour : indicator_palette()) {
+    for (std::string_view const colour : { "#2962ff", "#ff6d00", "#ab47bc", "#00897b", "#f23645", "#fbc02d" }) {
         seven.push_back(indicator("sma"));
         seven.back().color = std::string(colour);
     }

@@ -21,28 +21,35 @@ net::TradePrint print(double price, std::uint32_t seq, std::uint32_t size = 100)
     return p;
 }
 
+std::vector<TapeRow> rows_of(std::deque<net::TradePrint> const& tape)
+{
+    std::vector<TapeRow> rows;
+    fill_tape_rows(rows, tape);
+    return rows;
+}
+
 TEST(TapeRows, EachPrintIsComparedWithTheOneBeforeIt)
 {
     // Arrived 10.00, 10.05, 10.05: the tape holds them newest first.
     std::deque<net::TradePrint> const tape { print(10.05, 3), print(10.05, 2), print(10.00, 1) };
-    auto const rows = build_tape_rows(tape);
+    auto const rows = rows_of(tape);
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(rows[0].direction, TickDirection::Unchanged);
     EXPECT_EQ(rows[1].direction, TickDirection::Up);
     EXPECT_EQ(rows[2].direction, TickDirection::Unchanged);
     std::deque<net::TradePrint> const down { print(9.5, 2), print(10, 1) };
-    EXPECT_EQ(build_tape_rows(down)[0].direction, TickDirection::Down);
+    EXPECT_EQ(rows_of(down)[0].direction, TickDirection::Down);
 }
 
 TEST(TapeRows, TheCursorStaysOnItsPrint)
 {
     std::deque<net::TradePrint> tape { print(10, 5), print(10, 4), print(10, 3) };
     TapeCursor const cursor { true, 4, 1 };
-    EXPECT_EQ(cursor_row(build_tape_rows(tape), cursor), 1U);
+    EXPECT_EQ(cursor_row(rows_of(tape), cursor), 1U);
     tape.push_front(print(11, 6));
-    EXPECT_EQ(cursor_row(build_tape_rows(tape), cursor), 2U);
+    EXPECT_EQ(cursor_row(rows_of(tape), cursor), 2U);
     // Gone from the tape: the oldest row.
-    EXPECT_EQ(cursor_row(build_tape_rows({ print(1, 9), print(1, 8) }), cursor), 1U);
+    EXPECT_EQ(cursor_row(rows_of({ print(1, 9), print(1, 8) }), cursor), 1U);
     EXPECT_EQ(cursor_row({}, cursor), std::nullopt);
 }
 
@@ -82,7 +89,7 @@ TEST(TapeRows, PricesAndSizesOfAwkwardNumbersAreWellFormedTexts)
 
 TEST(TapeRowCopyText, JoinsTimePriceAndSizeWithTabs)
 {
-    auto rows = build_tape_rows({ print(12.5, 1, 300) });
+    auto rows = rows_of({ print(12.5, 1, 300) });
     EXPECT_EQ(tape_row_copy_text(rows[0]), "2024-03-05 09:30:01\t12.50\t300");
     rows[0].date.clear();
     rows[0].price = 0.1234;

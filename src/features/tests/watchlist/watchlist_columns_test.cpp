@@ -61,15 +61,13 @@ TEST(WatchlistColumns, ToggleAllHidesEveryColumnAndShowsThemAgainInTheirOrder)
     WatchlistHarness w;
     edit_columns(w, kit::column_picker_event::Move { 0, 3 });
     auto const order = order_of(stored(w));
-    edit_columns(w, toggle_all_columns_edit(stored(w)));
+    edit_columns(w, kit::column_picker_event::SetAll { true });
     EXPECT_EQ(visible_watchlist_columns(stored(w)).size(), core::watchlist_column_count) << "some were hidden";
-    edit_columns(w, toggle_all_columns_edit(stored(w)));
+    edit_columns(w, kit::column_picker_event::SetAll { false });
     EXPECT_TRUE(visible_watchlist_columns(stored(w)).empty());
-    edit_columns(w, toggle_all_columns_edit(stored(w)));
+    edit_columns(w, kit::column_picker_event::SetAll { true });
     EXPECT_EQ(visible_watchlist_columns(stored(w)).size(), core::watchlist_column_count);
     EXPECT_EQ(order_of(stored(w)), order);
-    EXPECT_TRUE(toggle_all_columns_edit({}) == ColumnEdit { kit::column_picker_event::SetAll { false } })
-        << "an empty list counts as all shown";
 }
 
 TEST(WatchlistColumns, MovesLandWhereTheyAreDroppedAndResetBringsTheDefaultBack)

@@ -97,7 +97,8 @@ TEST(MarketClock, TheTapeAndBothChartsReadOneStreamOnTheNewYorkClock)
     }
 
     // The tape: New York times, newest first.
-    auto const rows = time_and_sales::build_tape_rows(tape);
+    std::vector<time_and_sales::TapeRow> rows;
+    time_and_sales::fill_tape_rows(rows, tape);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].time, "12:56:10");
     EXPECT_EQ(rows[2].time, "12:55:10");

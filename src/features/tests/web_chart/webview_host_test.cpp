@@ -41,10 +41,10 @@ TEST(BrowserArgs, RemoteDebuggingOnlyInADeveloperBuild)
     EXPECT_TRUE(developer.chromium_flags.starts_with("--remote-debugging-port=1 --x "));
 }
 
-TEST(WebViewBackground, RedInTheLowestByte)
+TEST(WebViewBackground, IsThePresetsPageBackground)
 {
-    EXPECT_EQ(webview_background_color(kit::ThemePreset::SolarizedDark), 0xFF362B00u);
-    EXPECT_EQ(webview_background_color(kit::ThemePreset::Light), 0xFFFFFFFFu);
+    EXPECT_EQ(webview_background_rgb(kit::ThemePreset::SolarizedDark), 0x002B36u);
+    EXPECT_EQ(webview_background_rgb(kit::ThemePreset::Light), 0xFFFFFFu);
     EXPECT_EQ(webview_background_rgb(kit::ThemePreset::Dark), 0x18181Bu);
 }
 

@@ -56,9 +56,4 @@ void step_canvas_zoom(core::CanvasLayout& layout, bool zoom_in, std::optional<gu
 // The smallest rectangle holding every window; none without windows.
 std::optional<core::CanvasRect> canvas_windows_box(std::span<core::CanvasWindow const> windows);
 
-// The rectangles, in window pixels, of the windows stacked above window `index` whose canvas
-// rectangles overlap it (touching is no overlap): what covers a web page shown in it.
-std::vector<gui::Bounds> canvas_window_occluders(
-    core::CanvasLayout const& layout, std::size_t index, gui::Point<float> viewport_origin);
-
 } // namespace kovex::features

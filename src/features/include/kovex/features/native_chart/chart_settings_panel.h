@@ -22,9 +22,6 @@ namespace kovex::features::native_chart {
 gui::Hsla picker_hsla(chart::Rgba color);
 chart::Rgba picker_rgba(gui::Hsla color);
 
-// The keys of the panel's 11 colour pickers, in the order they are created.
-std::array<std::string_view, 11> const& chart_color_picker_keys();
-
 // The colour the engine draws with for a picker key (an override, else what it follows).
 chart::Rgba chart_engine_color(chart::ChartEngineState const& engine, std::string_view key);
 

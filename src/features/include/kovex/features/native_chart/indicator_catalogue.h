@@ -42,9 +42,6 @@ struct IndicatorDef {
 std::span<IndicatorDef const> indicator_catalogue();
 IndicatorDef const* find_indicator_def(std::string_view id);
 
-// "#2962ff", "#ff6d00", "#ab47bc", "#00897b", "#f23645", "#fbc02d".
-std::array<std::string_view, 6> const& indicator_palette();
-
 struct PriceSourceDef {
     std::string_view id;
     std::string_view label;

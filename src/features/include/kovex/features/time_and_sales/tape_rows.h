@@ -34,9 +34,8 @@ struct TapeCursor {
     bool operator==(TapeCursor const&) const = default;
 };
 
-// The prints of a tape (newest first) as rows, with their directions.
-std::vector<TapeRow> build_tape_rows(std::deque<net::TradePrint> const& tape);
-// Rewrites `rows` in place from the tape, reusing their texts' storage.
+// Rewrites `rows` in place from the prints of a tape (newest first), with their directions,
+// reusing the rows' texts' storage.
 void fill_tape_rows(std::vector<TapeRow>& rows, std::deque<net::TradePrint> const& tape);
 
 // The row the cursor is on: the one with its sequence number (the last row when none has it),

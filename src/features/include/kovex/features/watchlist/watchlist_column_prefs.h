@@ -33,10 +33,6 @@ std::vector<WatchlistColumn> visible_watchlist_columns(core::ColumnList const& c
 // finds nothing to act on still stores the list.
 void apply_watchlist_column_edit(WatchlistView& view, ColumnEdit const& edit, gui::Context<WatchlistView>& cx);
 
-// "Toggle all": hides every column when all are shown (an empty list counts as all shown),
-// else shows them all.
-ColumnEdit toggle_all_columns_edit(core::ColumnList const& columns);
-
 // The "Save current as…" editor, opened with the name of the user's set that matches the
 // current columns (empty when none does).
 void open_watchlist_set_editor(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx);

@@ -41,10 +41,8 @@ WebEngineEnvironment web_engine_environment(EnvironmentReader const& read, bool 
 // Applies web_engine_environment to the process; called before the first web view is made.
 void prepare_web_engine_environment();
 
-// A preset's page background, 0xRRGGBB, and as one value with red in the lowest byte and alpha
-// 255 in the highest (0xFFBBGGRR).
+// A preset's page background, 0xRRGGBB.
 std::uint32_t webview_background_rgb(kit::ThemePreset preset);
-std::uint32_t webview_background_color(kit::ThemePreset preset);
 
 // What becomes of a navigation the page starts.
 enum class NavigationDecision : std::uint8_t { Allow, OpenExternally, Cancel };
