@@ -64,8 +64,12 @@ CellEditor new_cell_editor(
             auto text = editor_text(source, vcx.app());
             if (std::holds_alternative<kit::input_event::Change>(event)) {
                 edit_cell_text(v, target->first, target->second, std::move(text), vcx);
-            } else if (std::holds_alternative<kit::input_event::PressEnter>(event)) {
+            } else if (auto const* enter = std::get_if<kit::input_event::PressEnter>(&event)) {
+                // The secondary Enter is the entry's own binding: it opens the review.
+                if (enter->secondary)
+                    return;
                 commit_cell_text(v, target->first, target->second, text, vcx);
+                focus_cell_below(v, target->first, target->second, vcx);
             } else if (std::holds_alternative<kit::input_event::Focus>(event)) {
                 v.focused_cell = *target;
                 v.view_focused = false;

@@ -348,6 +348,20 @@ void choose_picker_strike(OrderEntryView& view, RowId row_id, double strike, gui
     take_picked(view, row_id, EntryCell::Strike, core::format_cents_or_mils(strike), cx);
 }
 
+void focus_cell_below(OrderEntryView& view, RowId row_id, EntryCell cell, gui::Context<OrderEntryView>& cx)
+{
+    if (!rows_editable(view.stage))
+        return;
+    core::MultiLegOrder const* multileg = view.grouping == core::Grouping::MultiLeg ? &view.leg_order : nullptr;
+    auto const below = core::next_row_with_cell(view.rows, row_id, cell, multileg);
+    if (!below)
+        return;
+    view.focused_cell = CellKey { *below, cell };
+    view.selected_row = *below;
+    view.view_focused = false;
+    cx.notify();
+}
+
 void focus_adjacent_cell(OrderEntryView& view, bool backwards, gui::Context<OrderEntryView>& cx)
 {
     if (!rows_editable(view.stage))

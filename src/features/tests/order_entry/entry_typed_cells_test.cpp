@@ -132,6 +132,44 @@ TEST(EntryTypedCells, TheCellsKeepWhatIsTypedOrPasted)
     }
 }
 
+// Enter in a cell keeps what was typed and moves the focus to the same cell of the next row
+// below that has it; a market row has no price cell, and on the last row the focus stays.
+TEST(EntryTypedCells, EnterKeepsTheTextAndMovesDownToTheNextRowWithTheCell)
+{
+    DrawnCells h;
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        auto market = testing::stock_row(2, "BBB");
+        market.order_type = core::EntryOrderType::Market;
+        v.rows = { testing::stock_row(1, "AAA"), market, testing::stock_row(3, "CCC") };
+        v.send_mode_chosen = true;
+        cx.notify();
+    });
+    h.frame_now();
+    auto const press_enter = [&](RowId row, EntryCell cell, std::string const& text) {
+        auto const editor = entry_cell_editor(h.read(), row, cell);
+        ASSERT_TRUE(editor);
+        features::testing::enter_field_text(h.app(), *h.window, *editor, text, FieldEntry::Typed);
+        editor->update(h.app(), [](kit::InputState&, gui::Context<kit::InputState>& icx) {
+            icx.emit(kit::InputEvent { kit::input_event::PressEnter {} });
+        });
+        h.frame_now();
+    };
+    press_enter(1, EntryCell::OrderPrice, "10.25");
+    EXPECT_EQ(h.read().rows.at(0).price.text, "10.25");
+    EXPECT_EQ(h.read().focused_cell, (CellKey { 3, EntryCell::OrderPrice })) << "past the market row";
+    press_enter(1, EntryCell::Quantity, "200");
+    EXPECT_EQ(h.read().focused_cell, (CellKey { 2, EntryCell::Quantity }));
+    EXPECT_EQ(h.read().selected_row, 2u);
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.focused_cell = CellKey { 3, EntryCell::Quantity };
+        cx.notify();
+    });
+    h.frame_now();
+    press_enter(3, EntryCell::Quantity, "300");
+    EXPECT_EQ(h.read().rows.at(2).quantity, "300");
+    EXPECT_EQ(h.read().focused_cell, (CellKey { 3, EntryCell::Quantity })) << "the last row keeps the focus";
+}
+
 TEST(EntryTypedCells, TheMultiLegNetPriceIsReadAsWrittenOrRefusedWithWhy)
 {
     struct Case {

@@ -69,4 +69,8 @@ void choose_picker_strike(OrderEntryView& view, RowId row_id, double strike, gui
 // Tab and Shift-Tab: the next or previous editable cell, wrapping.
 void focus_adjacent_cell(OrderEntryView& view, bool backwards, gui::Context<OrderEntryView>& cx);
 
+// Enter in a cell: the same cell of the next row below that has it editable takes the focus;
+// with none, the focus stays.
+void focus_cell_below(OrderEntryView& view, RowId row_id, core::EntryCell cell, gui::Context<OrderEntryView>& cx);
+
 } // namespace kovex::features::order_entry
