@@ -19,12 +19,6 @@ constexpr float fit_margin = 48.0F;
 constexpr float spot_steps = 80.0F;
 constexpr CanvasArea unknown_area { 1200.0F, 800.0F };
 
-std::size_t live_tab_entries(CanvasLayout const& layout)
-{
-    auto const kept = layout.active_tab < layout.tabs.size() ? layout.tabs[layout.active_tab].kept_windows.size() : 0;
-    return layout.windows.size() + kept;
-}
-
 // Moves tab `index`'s windows and view into the live ones.
 void bring_in_tab(CanvasLayout& layout, std::size_t index)
 {
