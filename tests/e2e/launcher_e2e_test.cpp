@@ -14,6 +14,7 @@
 #include <csignal>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kovex::e2e {
 namespace {
@@ -58,13 +59,23 @@ protected:
         return windows;
     }
 
-    // The sandbox and the terminal the launcher runs, by name.
+    // The sandbox and the terminal the launcher runs, by name. The terminal's own children (its
+    // GPU probe runs the same program for a moment after start) are not the launcher's.
     static std::vector<std::pair<std::string, pid_t>> programs(ChildProcess const& launcher)
     {
         std::vector<std::pair<std::string, pid_t>> found;
         for (auto const pid : descendants(launcher.pid()))
             if (auto name = process_name(pid); name == "kovex-sandbox" || name == "kovex-terminal")
                 found.emplace_back(std::move(name), pid);
+        std::vector<pid_t> terminal_children;
+        for (auto const& [name, pid] : found)
+            if (name == "kovex-terminal")
+                for (auto const child : descendants(pid))
+                    terminal_children.push_back(child);
+        std::erase_if(found, [&](auto const& program) {
+            return std::find(terminal_children.begin(), terminal_children.end(), program.second)
+                != terminal_children.end();
+        });
         std::sort(found.begin(), found.end());
         return found;
     }
