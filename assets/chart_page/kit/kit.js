@@ -477,6 +477,41 @@
         });
     };
 
+    function orderLabel(side) {
+        return side === 'buy' ? 'Buy' : 'Sell';
+    }
+
+    // How long an armed confirm waits for its second click.
+    var CONFIRM_MS = 5000;
+
+    // The market buttons' second click. One confirm is armed at a time: arming one disarms the
+    // other, and it disarms itself after CONFIRM_MS. `press` says whether the click places.
+    function orderConfirm(buttons, timers) {
+        var armed = null;
+        var timer = null;
+        function disarm() {
+            if (timer !== null) timers.clearTimeout(timer);
+            timer = null;
+            if (armed) buttons[armed].textContent = orderLabel(armed);
+            armed = null;
+        }
+        return {
+            armed: function () { return armed; },
+            disarm: disarm,
+            press: function (side, ask) {
+                if (ask && armed !== side) {
+                    disarm();
+                    armed = side;
+                    buttons[side].textContent = side === 'buy' ? 'Confirm buy' : 'Confirm sell';
+                    timer = timers.setTimeout(disarm, CONFIRM_MS);
+                    return false;
+                }
+                disarm();
+                return true;
+            },
+        };
+    }
+
     function Workspace(el, opts) {
         emitter(this);
         var self = this;
@@ -544,33 +579,43 @@
         this.status = doc.createElement('span');
         this.status.className = 'zazo-order-status';
         this.status.style.cssText = 'margin:0 6px;max-width:40%;overflow:hidden;white-space:nowrap;text-overflow:ellipsis';
+        var buttons = {};
         ['buy', 'sell'].forEach(function (side) {
-            var armed = false;
-            var b = self._button(side === 'buy' ? 'Buy' : 'Sell', function () {
+            var b = self._button(orderLabel(side), function () {
                 var ask = (pro.plugins || []).some(function (p) { return p.options && p.options.askBeforePlacing; });
-                if (ask && !armed) {
-                    armed = true;
-                    b.textContent = side === 'buy' ? 'Confirm buy' : 'Confirm sell';
-                    return;
-                }
-                armed = false;
-                b.textContent = side === 'buy' ? 'Buy' : 'Sell';
-                self.placeMarket(side, Number(self.qty.value));
+                if (self.confirm.press(side, ask)) self.placeMarket(side, Number(self.qty.value));
             });
             b.className = 'zazo-order-' + side;
+            buttons[side] = b;
         });
+        this.confirm = orderConfirm(buttons, win);
+        // A confirm was given for what the bar showed when it was armed: any change of quantity
+        // disarms it, and a refusal's text goes with the input it was about.
+        this.qty.addEventListener('input', function () {
+            self.confirm.disarm();
+            if (self.statusKind === 'refused') self._setStatus('', null);
+        });
+        this.on('active:changed', function () { self.confirm.disarm(); });
         this.bar.appendChild(this.status);
+    };
+
+    Workspace.prototype._setStatus = function (text, kind) {
+        this.status.textContent = text;
+        this.statusKind = kind;
     };
 
     Workspace.prototype.placeMarket = function (side, qty) {
         var self = this;
         var chart = this.activeCell() && this.activeCell().chart;
         if (!this.broker || !chart) return Promise.resolve();
-        this.status.textContent = 'Placing…';
+        this._setStatus('Placing…', 'placing');
+        // Any answer ends whatever confirm is armed: the next order asks afresh.
         return this.broker.placeOrder({ symbol: chart.state.symbol, side: side, type: 'market', qty: qty, tif: 'day' }).then(function () {
-            self.status.textContent = (side === 'buy' ? 'Bought ' : 'Sold ') + qty + ' ' + ticker(chart.state.symbol);
+            self.confirm.disarm();
+            self._setStatus((side === 'buy' ? 'Bought ' : 'Sold ') + qty + ' ' + ticker(chart.state.symbol), 'done');
         }, function (err) {
-            self.status.textContent = err && err.message ? err.message : String(err);
+            self.confirm.disarm();
+            self._setStatus(err && err.message ? err.message : String(err), 'refused');
         });
     };
 
@@ -624,7 +669,11 @@
             if (!this.active) this.active = cell;
             var created = !!this._ready;
             (function (c) {
-                c.chart.on('market:changed', function () { self._label(c); if (c === self.cellList[0] && self.symbolSync) self._follow(c); });
+                c.chart.on('market:changed', function () {
+                    if (c === self.active && self.confirm) self.confirm.disarm();
+                    self._label(c);
+                    if (c === self.cellList[0] && self.symbolSync) self._follow(c);
+                });
             })(cell);
             this._label(cell);
             cell.chart.load(true);
@@ -700,6 +749,8 @@
 
     win.Zazo = {
         timeLabel: timeLabel,
+        orderConfirm: orderConfirm,
+        confirmMs: CONFIRM_MS,
         enablePro: function (opts) {
             pro = opts || {};
             var storage = pro.watchlist && pro.watchlist.storage;
