@@ -64,12 +64,33 @@ gui::AnyElement with_tip(
         kit::text_tooltip_builder(std::move(tooltip)), window, app));
 }
 
-// A button whose click runs `action` on the view when the click guard lets it through.
+// A button's label as wide as `widest`, the longest text the label takes: the one shown sits
+// over the others' room, so that a change of label moves nothing beside the button.
+gui::AnyElement steady_label(std::string shown, std::string widest)
+{
+    auto room = gui::div();
+    room.h(design_px(0)).overflow_hidden().invisible().whitespace_nowrap().child(std::move(widest));
+    auto label = kit::column_box();
+    label.flex_none()
+        .items_center()
+        .line_height(gui::relative(1))
+        .whitespace_nowrap()
+        .child(gui::div().child(std::move(shown)))
+        .child(std::move(room));
+    return gui::AnyElement(std::move(label));
+}
+
+// A button whose click runs `action` on the view when the click guard lets it through. With
+// `widest`, the button keeps that label's width whatever label it shows.
 template<typename Action>
 gui::AnyElement order_button(char const* id, std::string label, kit::ButtonVariant variant, bool disabled,
-    std::string tooltip, Self const& self, Action action, gui::Window& window, gui::App& app)
+    std::string tooltip, Self const& self, Action action, gui::Window& window, gui::App& app, std::string widest = {})
 {
-    auto button = kit::button_size(kit::button_label(kit::new_button(id), std::move(label)), control_size);
+    auto button = kit::button_size(kit::new_button(id), control_size);
+    if (widest.empty())
+        button = kit::button_label(std::move(button), std::move(label));
+    else
+        button.extra_children().push_back(steady_label(std::move(label), std::move(widest)));
     button.variant = variant;
     button.disabled = disabled;
     button = kit::on_click(std::move(button), [self, action](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
@@ -309,10 +330,13 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     toolbar.child(order_button(
         "at-buy-mkt", "Buy Mkt", kit::ButtonVariant::Success, ext, "Buy market" + bound_key(*this, "buy_market", app),
         self, [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Buy, vcx); }, window, app));
+    // The sell button is as wide as its wider label, so that a fill turning "Short Mkt" into
+    // "Sell Mkt" moves no button after it.
     toolbar.child(order_button(
         "at-sell-mkt", sell_word + " Mkt", kit::ButtonVariant::Danger, ext,
         (sell_word == "Sell" ? "Sell market" : "Short market") + bound_key(*this, "sell_market", app), self,
-        [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Sell, vcx); }, window, app));
+        [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Sell, vcx); }, window, app,
+        "Short Mkt"));
     auto cancel_all = gui::div();
     cancel_all.relative()
         .child(order_button(
@@ -328,6 +352,17 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         toolbar.child(order_button(
             "at-reverse", "Reverse", kit::ButtonVariant::Primary, ext, {}, self,
             [](ActiveTraderView& v, auto& vcx) { reverse_position(v, vcx); }, window, app));
+    } else {
+        // Without a position their room is kept, empty: a fill that brings them wraps nothing
+        // onto another line, so neither the toolbar nor the ladder below it moves.
+        for (auto const [id, label] :
+            { std::pair { "at-flatten-room", "Flatten" }, { "at-reverse-room", "Reverse" } }) {
+            auto room = gui::div();
+            room.invisible().child(kit::button_label(kit::button_size(kit::new_button(id), control_size), label)
+                                       .with_disabled(true)
+                                       .into_element(window, app));
+            toolbar.child(std::move(room));
+        }
     }
     if (collapsed && auto_send)
         toolbar.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
@@ -449,12 +484,15 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     if (parts.quotes) {
         auto const bid_ok = quote && positive_finite(quote->quote.bid);
         auto const ask_ok = quote && positive_finite(quote->quote.ask);
+        // The sell buttons keep the width of their "Short" labels, as the toolbar's does.
         auto quote_button = [&](char const* id, std::string label, core::OrderSide side, QuoteSide which, bool ok) {
+            bool const buy = side == core::OrderSide::Buy;
             return order_button(
-                id, std::move(label),
-                side == core::OrderSide::Buy ? kit::ButtonVariant::Success : kit::ButtonVariant::Danger, !ok, {}, self,
-                [side, which](ActiveTraderView& v, auto& vcx) { submit_quote_order(v, side, which, vcx); }, window,
-                app);
+                id, std::move(label), buy ? kit::ButtonVariant::Success : kit::ButtonVariant::Danger, !ok, {}, self,
+                [side, which](ActiveTraderView& v, auto& vcx) { submit_quote_order(v, side, which, vcx); }, window, app,
+                buy                           ? std::string()
+                    : which == QuoteSide::Ask ? "Short Ask"
+                                              : "Short Bid");
         };
         auto group = [&](gui::AnyElement a, gui::AnyElement b) {
             auto g = kit::row_box();

@@ -119,7 +119,7 @@ gui::Div header_cell(std::string text, gui::App& app)
 constexpr float ladder_header_height = 28;
 constexpr float ladder_row_height = 22;
 
-// The orders column's width, which a row without orders on a side leaves as a margin.
+// The width of the orders columns, in the header, every row and the footer.
 constexpr float orders_column_width = 84;
 
 // The least widths the columns give way to in a narrow ladder: the orders columns shrink first
@@ -234,14 +234,16 @@ gui::Div click_cell(
     return cell;
 }
 
-// None for the most rows, those without orders on the side.
-std::optional<gui::Div> orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool buy, gui::App& app)
+// Empty for the most rows, those without orders on the side. Every row has both cells, sized as
+// the header's, so that a row with orders keeps its columns where the others have theirs.
+gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool buy, gui::App& app)
 {
+    auto cell = orders_column(gui::div());
+    cell.h_full().overflow_hidden();
     auto const& levels = buy ? snapshot.levels.buy : snapshot.levels.sell;
     auto const found = levels.find(price);
     if (found == levels.end() || !(found->second > 0))
-        return std::nullopt;
-    auto cell = orders_column(gui::div());
+        return cell;
     std::uint8_t const side = buy ? 0 : 1;
     auto const colors = order_side_colors(side, app);
     std::string const word = buy ? "BUY" : "SELL";
@@ -251,12 +253,20 @@ std::optional<gui::Div> orders_cell(LadderSnapshot const& snapshot, std::int64_t
         .h(design_px(16))
         .p_x(design_px(6))
         .rounded(gui::px(9999))
+        .min_w(design_px(0))
+        .flex_shrink()
+        .overflow_hidden()
         .flex()
         .items_center()
         .bg(colors.background)
         .text_color(colors.foreground)
         .font_weight(600)
-        .child(ladder_order_label(found->second, side))
+        .child(gui::div()
+                   .min_w(design_px(0))
+                   .overflow_hidden()
+                   .whitespace_nowrap()
+                   .text_ellipsis()
+                   .child(ladder_order_label(found->second, side)))
         .on_drag(drag, order_drag_preview);
     if (snapshot.probes)
         chip.relative().child(
@@ -265,6 +275,7 @@ std::optional<gui::Div> orders_cell(LadderSnapshot const& snapshot, std::int64_t
     auto hover = kit::state_style::fill(snapshot.colors.down_bg);
     auto const order_side = buy ? core::OrderSide::Buy : core::OrderSide::Sell;
     cancel.id(gui::ElementId("at-ord-x-" + word + "-" + std::to_string(price)))
+        .flex_none()
         .p_x(design_px(3))
         .rounded(design_px(3))
         .cursor(gui::CursorStyle::PointingHand)
@@ -332,21 +343,11 @@ gui::AnyElement ladder_row(
     }
     price_cell.child(core::format_opt_fixed(cents_price(price), 2));
 
-    // A side without orders has no cell of its own: its size cell keeps the column's room as a
-    // margin, which places everything as the empty cell did, with one element less.
-    auto buy_orders = orders_cell(s, price, true, app);
-    auto sell_orders = orders_cell(s, price, false, app);
-    auto bid_cell = click_cell(snapshot, bid_column(gui::div()), sizes.bid_size, true, price);
-    auto ask_cell = click_cell(snapshot, ask_column(gui::div()), sizes.ask_size, false, price);
-    if (buy_orders)
-        row.child(std::move(*buy_orders));
-    else
-        bid_cell.ml(design_px(orders_column_width));
-    if (!sell_orders)
-        ask_cell.mr(design_px(orders_column_width));
-    row.child(std::move(bid_cell)).child(std::move(price_cell)).child(std::move(ask_cell));
-    if (sell_orders)
-        row.child(std::move(*sell_orders));
+    row.child(orders_cell(s, price, true, app))
+        .child(click_cell(snapshot, bid_column(gui::div()), sizes.bid_size, true, price))
+        .child(std::move(price_cell))
+        .child(click_cell(snapshot, ask_column(gui::div()), sizes.ask_size, false, price))
+        .child(orders_cell(s, price, false, app));
     return gui::AnyElement(std::move(row));
 }
 

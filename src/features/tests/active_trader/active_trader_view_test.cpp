@@ -275,6 +275,37 @@ TEST(ActiveTraderView, FlattenAndReverseCloseThePositionAtMarket)
     EXPECT_TRUE(drew(h, "Short Mkt"));
 }
 
+// A fill that opens, turns or closes the position relabels the sell button and brings or takes
+// Flatten and Reverse: no sending control moves, and neither does the ladder below, at a width
+// where the toolbar takes one line and at those where it wraps.
+TEST(ActiveTraderView, AChangeOfPositionMovesNoSendingControl)
+{
+    for (float const width : { 520.0F, 330.0F, 260.0F }) {
+        LadderHarness h({ width, 900 });
+        h.quote(100, 99.99, 100.01);
+        auto const places = [&] {
+            std::vector<std::optional<gui::Bounds>> found;
+            for (auto const* id : { "at-buy-mkt", "at-sell-mkt", "at-cancel-all", "at-buy-ask", "at-sell-bid" })
+                found.push_back(h.t.bounds(*h.window, gui::ElementId(id)));
+            found.push_back(h.t.bounds(*h.window, gui::ElementId("at-bid", 100'00)));
+            return found;
+        };
+        auto const flat = places();
+        for (auto const& place : flat)
+            ASSERT_TRUE(place) << width;
+        EXPECT_TRUE(drew(h, "Short Mkt"));
+        h.position(200);
+        EXPECT_TRUE(drew(h, "Sell Mkt"));
+        ASSERT_TRUE(h.t.bounds(*h.window, gui::ElementId("at-flatten")));
+        EXPECT_EQ(places(), flat) << "long, at " << width << " px";
+        h.position(-50);
+        EXPECT_EQ(places(), flat) << "short, at " << width << " px";
+        h.positions_loaded();
+        EXPECT_FALSE(h.t.bounds(*h.window, gui::ElementId("at-flatten")));
+        EXPECT_EQ(places(), flat) << "closed, at " << width << " px";
+    }
+}
+
 TEST(ActiveTraderView, ExtAllowsLimitOrdersOnly)
 {
     LadderHarness h;

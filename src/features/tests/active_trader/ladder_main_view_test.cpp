@@ -169,8 +169,10 @@ TEST(LadderInMainView, TheDefaultDockShowsAUsefulLadderAlsoWithTheSidebarTicketO
         gui::Size<float> size;
         int at_least;
     };
+    // The toolbar keeps the room of Flatten and Reverse without a position (a fill that brings
+    // them moves nothing below it): in the dock's narrow island that is its second line.
     for (auto const [size, at_least] : std::array<Case, 2> { {
-             { { 1920, 1080 }, 10 },
+             { { 1920, 1080 }, 9 },
              { { 1280, 720 }, 4 },
          } }) {
         Workspace w({ .dock = std::nullopt, .size = size, .seed = {} });

@@ -269,6 +269,66 @@ INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_
         + std::to_string(info.param.screen.height);
 });
 
+// The ladder with working orders on both sides, in the default dock on a laptop's screen and a
+// desktop's: a row with a chip keeps its bid, price and ask cells where the rows without one
+// have theirs, and each chip stands on one line within its orders column.
+class LadderOrdersLayoutCheck : public ::testing::TestWithParam<Screen> { };
+
+TEST_P(LadderOrdersLayoutCheck, ARowWithAWorkingOrderKeepsEveryCellInItsColumn)
+{
+    auto const screen = GetParam();
+    MainWindow main(screen, kit::ThemePreset::Dark);
+    set_widget_symbol(main.w.view(), widget_ref::Primary { core::PanelKind::ActiveTrader }, "SPY", main.w.app());
+    testing::deliver_working_ladder_orders(*main.w.harness);
+    main.w.redraw();
+    std::vector<std::string> faults = main.faults();
+    auto const cell = [&](char const* name, std::int64_t cents) {
+        return main.w.bounds(gui::ElementId(name, static_cast<std::uint64_t>(cents)));
+    };
+    // The rows without orders, a few cents away, give the columns.
+    auto const bid = cell("at-bid", 554'11);
+    auto const ask = cell("at-ask", 554'11);
+    ASSERT_TRUE(bid && ask) << "the rows around the last price are drawn";
+    struct Chip {
+        std::int64_t cents;
+        char const* word;
+    };
+    for (auto const [cents, word] : { Chip { 554'10, "BUY" }, Chip { 554'14, "SELL" } }) {
+        auto const where = std::to_string(cents);
+        auto const row_bid = cell("at-bid", cents);
+        auto const row_ask = cell("at-ask", cents);
+        if (!row_bid || !row_ask) {
+            faults.push_back("the row at " + where + " is not drawn");
+            continue;
+        }
+        auto const off = [](gui::Bounds a, gui::Bounds b) {
+            return std::abs(a.left() - b.left()) > testing::layout_slack
+                || std::abs(a.right() - b.right()) > testing::layout_slack;
+        };
+        if (off(*row_bid, *bid) || off(*row_ask, *ask))
+            faults.push_back(
+                "the row at " + where + " with a " + word + " chip moves its size cells out of their columns");
+        auto const chip = main.w.bounds(gui::ElementId("at-ord-" + std::string(word) + "-" + where));
+        auto const mark = main.w.bounds(gui::ElementId("at-ord-x-" + std::string(word) + "-" + where));
+        if (!chip || !mark) {
+            faults.push_back("the " + std::string(word) + " chip at " + where + " or its cancel mark is not drawn");
+            continue;
+        }
+        // The buy column ends where the bid sizes begin, the sell column starts where the asks end.
+        bool const buy = std::string_view(word) == "BUY";
+        for (auto const& part : { *chip, *mark })
+            if ((buy && part.right() > bid->left() + testing::layout_slack)
+                || (!buy && part.left() < ask->right() - testing::layout_slack))
+                faults.push_back("the " + std::string(word) + " chip at " + where + " leaves its orders column");
+        if (chip->size.height > 16 + testing::layout_slack)
+            faults.push_back("the " + std::string(word) + " chip at " + where + " wraps onto a second line");
+    }
+    expect_no_faults("ladder-orders-" + screen_name(screen), main.w.window(), faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LadderOrdersLayoutCheck, ::testing::Values(dock_screens[0], dock_screens[2]),
+    [](auto const& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
 // The account's value with its chart and range tabs, and the tape's times, in the default dock,
 // at the default font size and at "Larger" (a quarter larger, at scale 2 too): the summary card
 // is shown whole in the height the widget shows (its chart lower or given way), the tape keeps
