@@ -337,6 +337,28 @@ void reset_ticket_flow(OrderTicket& ticket, gui::Window& window, gui::Context<Or
     }
 }
 
+void clear_ticket_order(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
+{
+    auto& app = cx.app();
+    auto const defaults = ticket_order_defaults(ticket.prefs);
+    reset_ticket_flow(ticket, window, cx);
+    ticket.stage = stage::Form {};
+    ticket.symbol.clear();
+    ticket.legs.clear();
+    ticket.side = core::OrderSide::Buy;
+    ticket.order_class = core::LinkKind::Single;
+    ticket.order_type = core::order_defaults_is_market(defaults) ? core::OrderType::Market : core::OrderType::Limit;
+    ticket.time_in_force = core::order_defaults_tif(defaults);
+    ticket.follow_live_price = defaults.follow_live_price;
+    ticket.price_fraction = 0;
+    ticket.show_field_errors = false;
+    ticket.last_result.reset();
+    show_ticket_duration(ticket, app);
+    set_quantity_text(ticket, "", app);
+    set_price_text(ticket, "", app);
+    sync_ticket_subscriptions(ticket, app);
+}
+
 void reset_ticket_if_target_gone(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
 {
     if (!stage_is_editable(ticket.stage) || is_new_target(ticket.target))

@@ -292,12 +292,12 @@ void confirm_button_click(
     confirm_ticket_review(ticket, cx);
 }
 
-void cancel_ticket(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
+void cancel_ticket(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx)
 {
-    set_ticket_shown(ticket, false, cx);
     bool const saving = std::holds_alternative<stage::Sending>(ticket.stage)
         || std::holds_alternative<stage::CancellingExits>(ticket.stage);
     if (protect_target(ticket.target) && saving) {
+        set_ticket_shown(ticket, false, cx);
         cx.notify();
         return;
     }
@@ -305,6 +305,9 @@ void cancel_ticket(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
     ticket.pending_request_id.reset();
     ticket.review_submission.reset();
     ticket.review_shown_at.reset();
+    // A cancelled order is over: the ticket opened again, from the title bar or its key, is empty.
+    clear_ticket_order(ticket, window, cx);
+    set_ticket_shown(ticket, false, cx);
     cx.notify();
 }
 

@@ -12,6 +12,7 @@
 #include <kovex/features/order_ticket/ticket_widgets.h>
 
 #include <kovex/app/glue/prefs_skip_preview.h>
+#include <kovex/core/log.h>
 #include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
@@ -88,12 +89,24 @@ std::optional<gui::AnyElement> key_hints(TicketDraw const& d)
     return gui::AnyElement(std::move(strip));
 }
 
+// The main button's label, logged when it changes (for the tests that drive the real window).
+void log_footer_face(FooterFace const& face)
+{
+    // UI thread only: the label last logged.
+    static std::string logged;
+    if (face.text == logged)
+        return;
+    logged = face.text;
+    core::logger("kovex::features::order_ticket::panel")->debug("order ticket main button: {}", face.text);
+}
+
 } // namespace
 
 gui::AnyElement render_ticket_footer(TicketDraw const& d)
 {
     auto const& ticket = d.ticket;
     auto const& face = d.frame.footer;
+    log_footer_face(face);
     auto const fill
         = kit::palette_role(ticket.side == core::OrderSide::Buy ? &ThemePalette::up : &ThemePalette::down, d.app);
     bool const confirm = face.id == "oet-confirm";
@@ -130,11 +143,12 @@ gui::AnyElement render_ticket_footer(TicketDraw const& d)
                            });
                        })
                        .into_element(d.window, d.app))
-            .child(kit::button_size(kit::new_button("oet-cancel"), kit::ControlSize::Sm)
-                       .with_label("Cancel")
-                       .with_on_click(ticket_click(d.self,
-                           [](OrderTicket& t, gui::Window&, gui::Context<OrderTicket>& cx) { cancel_ticket(t, cx); }))
-                       .into_element(d.window, d.app)));
+            .child(
+                kit::button_size(kit::new_button("oet-cancel"), kit::ControlSize::Sm)
+                    .with_label("Cancel")
+                    .with_on_click(ticket_click(d.self,
+                        [](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) { cancel_ticket(t, w, cx); }))
+                    .into_element(d.window, d.app)));
     return gui::AnyElement(std::move(footer));
 }
 

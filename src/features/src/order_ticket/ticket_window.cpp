@@ -2,6 +2,7 @@
 // sidebar, close), the ticket's panel below it and the root's layers, and its opening.
 #include <kovex/features/order_ticket/ticket_window.h>
 
+#include <kovex/features/order_ticket/ticket_actions.h>
 #include <kovex/features/order_ticket/ticket_view_style.h>
 #include <kovex/features/order_ticket/ticket_view_texts.h>
 #include <kovex/features/order_ticket/window_click_watch.h>
@@ -146,7 +147,12 @@ gui::AnyElement TicketWindow::render(gui::Window& window, gui::Context<TicketWin
             window, app))
         .child(title_button(
             "oet-close", kit::new_button_icon(kit::IconName::Close), "Close",
-            [](gui::ClickEvent const&, gui::Window& w, gui::App&) { close_later(w); }, window, app));
+            [ticket = ticket](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
+                // Closing the window ends the staged order, as Cancel does.
+                ticket.update(a, [&](OrderTicket& t, gui::Context<OrderTicket>& tcx) { cancel_ticket(t, w, tcx); });
+                close_later(w);
+            },
+            window, app));
     auto title = gui::div();
     title.id("ticket-window-title")
         .min_w(gui::px(0))

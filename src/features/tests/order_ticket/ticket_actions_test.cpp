@@ -130,7 +130,7 @@ TEST(CancelTicket, DropsTheReviewButLetsAProtectSaveGoOn)
     h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
         set_ticket_shown(t, true, cx);
         submit_ticket(t, false, w, cx);
-        cancel_ticket(t, cx);
+        cancel_ticket(t, w, cx);
     });
     EXPECT_FALSE(h.read().ticket_shown);
     EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
@@ -145,10 +145,36 @@ TEST(CancelTicket, DropsTheReviewButLetsAProtectSaveGoOn)
     protect.type_into(protect.read().quantity_input, "100");
     protect.act([](OrderTicket& t, gui::Window& w, auto& cx) {
         submit_ticket(t, true, w, cx);
-        cancel_ticket(t, cx);
+        cancel_ticket(t, w, cx);
     });
     EXPECT_TRUE(std::holds_alternative<stage::Sending>(protect.read().stage));
     EXPECT_TRUE(protect.read().pending_request_id);
+}
+
+// A cancelled order is over: shown again (the title bar's button, the key), the ticket is empty.
+TEST(CancelTicket, LeavesNothingOfTheOrderForTheNextShow)
+{
+    TicketHarness h;
+    stage_placeable(h);
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        set_ticket_shown(t, true, cx);
+        set_order_class(t, core::LinkKind::Bracket, w, cx);
+        flip_ticket_side(t, cx);
+        t.notice = "Order failed: rejected";
+        cancel_ticket(t, w, cx);
+        set_ticket_shown(t, true, cx);
+    });
+    auto const& ticket = h.read();
+    EXPECT_TRUE(ticket.symbol.empty());
+    EXPECT_TRUE(ticket.legs.empty());
+    EXPECT_EQ(ticket.side, core::OrderSide::Buy);
+    EXPECT_EQ(ticket.order_class, core::LinkKind::Single);
+    EXPECT_FALSE(ticket.take_profit_input.enabled);
+    EXPECT_FALSE(ticket.stop_loss_input.enabled);
+    EXPECT_FALSE(ticket.notice);
+    EXPECT_EQ(field_text(ticket.quantity_input, h.app()), "");
+    EXPECT_EQ(field_text(ticket.price_input, h.app()), "");
+    EXPECT_TRUE(h.take_sent().empty());
 }
 
 TEST(SetOrderClass, BracketTurnsBothExitsOnAndDropsChildrenAndSpreadsStaySingle)

@@ -95,7 +95,7 @@ TEST(Staging, StartsWithNoExitsChildrenOrNoticeOfTheLastOrder)
         [](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Bracket, w, cx); },
         [](OrderTicket& t, gui::Window& w, auto& cx) {
             set_exit_enabled(t, ExitKind::StopLoss, true, w, cx);
-            cancel_ticket(t, cx);
+            cancel_ticket(t, w, cx);
         },
         [](OrderTicket& t, gui::Window& w, auto& cx) { set_order_class(t, core::LinkKind::Otoco, w, cx); },
     };

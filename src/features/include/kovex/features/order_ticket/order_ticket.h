@@ -214,6 +214,10 @@ void apply_order_defaults(OrderTicket& ticket, bool reapply, gui::Context<OrderT
 // with empty texts. Every staging operation starts from it.
 void reset_ticket_flow(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx);
 
+// The ticket as a new one starts: no symbol, legs, exits, children, notice or result, the
+// order defaults' type, duration and quantity, and no price typed.
+void clear_ticket_order(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx);
+
 // After a change of the positions or the orders: a protected position that is no longer held,
 // or an updated order that has ended, turns the ticket back into a new order with a notice.
 void reset_ticket_if_target_gone(OrderTicket& ticket, gui::Context<OrderTicket>& cx);

@@ -40,7 +40,8 @@ void submit_button_click(
 void confirm_button_click(
     OrderTicket& ticket, gui::ClickEvent const& click, gui::Window& window, gui::Context<OrderTicket>& cx);
 
-// Hides the ticket and drops the review; a protect save under way goes on.
-void cancel_ticket(OrderTicket& ticket, gui::Context<OrderTicket>& cx);
+// Hides the ticket and ends its order: the review, the order's fields and its legs, exits and
+// children go, and the ticket shows again as a new one does. A protect save under way goes on.
+void cancel_ticket(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx);
 
 } // namespace kovex::features::order_ticket
