@@ -183,13 +183,25 @@ Grouping resolve_row_grouping(Grouping requested, ChosenBy chosen_by, std::span<
         return is_linked_grouping(requested) ? requested : Grouping::Single;
     if (rows.size() == 1)
         return Grouping::Single;
+    return rows_of_one_underlying(rows) ? Grouping::MultiLeg : Grouping::BlastAll;
+}
 
+bool rows_of_one_underlying(std::span<EntryRow const> rows)
+{
+    if (rows.empty())
+        return false;
     auto const first_symbol = trim(rows.front().symbol);
-    bool const one_underlying = std::all_of(rows.begin(), rows.end(), [&](EntryRow const& row) {
+    return std::all_of(rows.begin(), rows.end(), [&](EntryRow const& row) {
         auto const symbol = trim(row.symbol);
         return is_option_kind(row.kind) && !symbol.empty() && equals_ignore_ascii_case(symbol, first_symbol);
     });
-    return one_underlying ? Grouping::MultiLeg : Grouping::BlastAll;
+}
+
+std::optional<std::string> sent_singly_note(Grouping grouping, std::span<EntryRow const> rows)
+{
+    if (grouping != Grouping::BlastAll || rows.size() < 5 || !rows_of_one_underlying(rows))
+        return std::nullopt;
+    return std::to_string(rows.size()) + " legs: sent as single orders; Multi-leg takes 2\u20134";
 }
 
 bool is_child_row(Grouping grouping, std::size_t index)

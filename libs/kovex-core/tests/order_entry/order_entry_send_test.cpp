@@ -34,6 +34,15 @@ EntryRow option_row(std::uint64_t id, std::string root, std::string strike = "45
     return row;
 }
 
+// Calls on SPY, one strike apart.
+std::vector<EntryRow> option_rows(std::size_t count)
+{
+    std::vector<EntryRow> rows;
+    for (std::size_t i = 0; i < count; ++i)
+        rows.push_back(option_row(i + 1, "SPY", std::to_string(400 + i)));
+    return rows;
+}
+
 std::vector<std::string> messages_on(std::vector<CellProblem> const& problems, EntryCell cell)
 {
     std::vector<std::string> messages;
@@ -104,19 +113,13 @@ TEST(GroupingProblems, ShowsTheFirstLegProblemWithItsRow)
 
 TEST(ResolveRowGrouping, PicksTheModeTheRowsFit)
 {
-    auto const options = [](std::size_t count) {
-        std::vector<EntryRow> rows;
-        for (std::size_t i = 0; i < count; ++i)
-            rows.push_back(option_row(i + 1, "SPY", std::to_string(400 + i)));
-        return rows;
-    };
     std::vector<EntryRow> spy_cases { option_row(1, "spy", "400"), option_row(2, " SPY", "410") };
     std::vector<EntryRow> with_stock { option_row(1, "SPY"), stock_row(2, "SPY") };
     std::vector<EntryRow> three_stocks { stock_row(1, "A"), stock_row(2, "B"), stock_row(3, "C") };
 
     EXPECT_EQ(resolve_row_grouping(Grouping::Single, ChosenBy::Default, spy_cases), Grouping::MultiLeg);
     EXPECT_EQ(resolve_row_grouping(Grouping::Single, ChosenBy::Default, with_stock), Grouping::BlastAll);
-    EXPECT_EQ(resolve_row_grouping(Grouping::MultiLeg, ChosenBy::User, options(5)), Grouping::BlastAll);
+    EXPECT_EQ(resolve_row_grouping(Grouping::MultiLeg, ChosenBy::User, option_rows(5)), Grouping::BlastAll);
     EXPECT_EQ(resolve_row_grouping(Grouping::Oco, ChosenBy::User, three_stocks), Grouping::Oco);
     EXPECT_EQ(resolve_row_grouping(Grouping::Single, ChosenBy::User, three_stocks), Grouping::BlastAll);
     EXPECT_EQ(resolve_row_grouping(Grouping::Oco, ChosenBy::Default, {}), Grouping::Oco);
@@ -124,6 +127,32 @@ TEST(ResolveRowGrouping, PicksTheModeTheRowsFit)
     EXPECT_EQ(
         resolve_row_grouping(Grouping::BlastAll, ChosenBy::Default, std::span<EntryRow const>(three_stocks.data(), 1)),
         Grouping::Single);
+}
+
+TEST(SentSinglyNote, SaysWhenFiveLegsOfOneUnderlyingGoOutAsSingleOrders)
+{
+    auto with_stock = option_rows(5);
+    with_stock.back() = stock_row(5, "SPY");
+    struct Case {
+        char const* what;
+        Grouping grouping;
+        std::vector<EntryRow> rows;
+        std::optional<std::string> note;
+    };
+    std::vector<Case> const cases {
+        { "five legs", Grouping::BlastAll, option_rows(5), "5 legs: sent as single orders; Multi-leg takes 2\u20134" },
+        { "twelve legs", Grouping::BlastAll, option_rows(12),
+            "12 legs: sent as single orders; Multi-leg takes 2\u20134" },
+        { "four legs are a spread", Grouping::MultiLeg, option_rows(4), std::nullopt },
+        { "four legs sent apart by choice", Grouping::BlastAll, option_rows(4), std::nullopt },
+        { "a stock row among them", Grouping::BlastAll, with_stock, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(sent_singly_note(c.grouping, c.rows), c.note) << c.what;
+        EXPECT_EQ(resolve_row_grouping(Grouping::MultiLeg, ChosenBy::Default, c.rows) == Grouping::MultiLeg,
+            c.rows.size() <= 4 && rows_of_one_underlying(c.rows))
+            << c.what;
+    }
 }
 
 TEST(RowProblems, TrgOutsideAChildRowIsRefused)

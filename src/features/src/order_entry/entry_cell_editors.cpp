@@ -167,8 +167,14 @@ void sync_row_editors(OrderEntryView& view, gui::Window& window, gui::Context<Or
     if (auto focus = std::exchange(view.pending_focus, std::nullopt))
         view.focused_cell = *focus;
     if (view.focused_cell)
-        if (auto editor = entry_cell_editor(view, view.focused_cell->first, view.focused_cell->second))
+        if (auto editor = entry_cell_editor(view, view.focused_cell->first, view.focused_cell->second)) {
             kit::focus_input(editor->read(app), window);
+            if (view.select_on_focus)
+                editor->update(app, [](kit::InputState& state, gui::Context<kit::InputState>& icx) {
+                    kit::select_all_input(state, icx);
+                });
+        }
+    view.select_on_focus = false;
     view.focus_applied = view.focused_cell;
 }
 

@@ -359,6 +359,7 @@ void focus_cell_below(OrderEntryView& view, RowId row_id, EntryCell cell, gui::C
     view.focused_cell = CellKey { *below, cell };
     view.selected_row = *below;
     view.view_focused = false;
+    view.select_on_focus = true;
     cx.notify();
 }
 
@@ -380,6 +381,7 @@ void focus_adjacent_cell(OrderEntryView& view, bool backwards, gui::Context<Orde
     }
     view.focused_cell = cells[index];
     view.view_focused = false;
+    view.select_on_focus = true;
     cx.notify();
 }
 

@@ -664,13 +664,6 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
         for (auto const& [message, cell] : per_row[i])
             notes.push_back("Row " + n + ": " + message);
     }
-    if (!notes.empty()) {
-        auto block = kit::column_box();
-        block.id("oe-notes").w_full().p(design_px(8)).gap(design_px(4));
-        for (auto& note : order_ticket::error_note_items(std::move(notes), app))
-            block.child(std::move(note));
-        content.child(std::move(block));
-    }
 
     // The header and rows are wider than a narrow widget: the grid scrolls both ways, with the
     // kit's vertical bar and, in a layer of its own over the wrap, the horizontal bar that reaches
@@ -685,13 +678,32 @@ gui::AnyElement render_entry_grid(OrderEntryView& view, gui::Window& window, gui
     auto wrap = gui::div();
     wrap.id("oe-grid-wrap")
         .relative()
-        .size_full()
+        .w_full()
+        .flex_1()
+        .min_h(design_px(0))
         .child(std::move(grid))
         .child(
             kit::vertical_scroll_area(gui::ElementId("oe-grid-vbar"), view.grid_scroll, kit::ScrollbarAxes::Vertical))
         .child(kit::vertical_scroll_area(
             gui::ElementId("oe-grid-hbar"), view.grid_scroll, kit::ScrollbarAxes::Horizontal));
-    return gui::AnyElement(std::move(wrap));
+    auto body = kit::column_box();
+    body.size_full().child(std::move(wrap));
+    // The rows' notes stand under the grid, outside its sideways scroll: whatever columns are in
+    // view, why a row is refused is. Many notes scroll in a band of their own.
+    if (!notes.empty()) {
+        auto block = kit::column_box();
+        block.id("oe-notes")
+            .w_full()
+            .flex_none()
+            .max_h(design_px(120))
+            .overflow_y_scroll()
+            .p(design_px(8))
+            .gap(design_px(4));
+        for (auto& note : order_ticket::error_note_items(std::move(notes), app))
+            block.child(std::move(note));
+        body.child(std::move(block));
+    }
+    return gui::AnyElement(std::move(body));
 }
 
 } // namespace kovex::features::order_entry

@@ -115,17 +115,22 @@ gui::AnyElement toolbar(OrderEntryView& view, gui::Window& window, gui::Context<
     return gui::AnyElement(std::move(bar));
 }
 
-// Why the send mode does not fit the rows, on a line of its own under the toolbar: the whole
-// text, wrapped where the widget is narrow.
+// Why the send mode does not fit the rows, or that the legs of a would-be spread go out as
+// single orders (a fifth leg turns the mode into Blast all), on a line of its own under the
+// toolbar: the whole text, wrapped where the widget is narrow.
 std::optional<gui::AnyElement> fit_warning(OrderEntryView const& view, gui::App& app)
 {
     auto const problem = core::grouping_problems(view.grouping, view.rows);
-    if (!problem)
+    auto const note = problem ? problem : core::sent_singly_note(view.grouping, view.rows);
+    if (!note)
         return std::nullopt;
     auto fit = gui::div();
-    fit.id("oe-fit").p_y(design_px(4)).text_size(design_px(11)).text_color(theme_color(&ThemePalette::warning, app));
+    fit.id(problem ? "oe-fit" : "oe-sent-singly")
+        .p_y(design_px(4))
+        .text_size(design_px(11))
+        .text_color(theme_color(&ThemePalette::warning, app));
     full_width_band(fit, app);
-    fit.child(*problem);
+    fit.child(*note);
     return gui::AnyElement(std::move(fit));
 }
 

@@ -10,6 +10,7 @@
 
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/order_entry/order_entry_send.h>
 #include <kovex/core/orders/order_reply.h>
 #include <kovex/core/price_grid.h>
 #include <kovex/kit/flex.h>
@@ -411,6 +412,11 @@ gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, g
             .child(position_log_probe("kovex::features::order_entry::panel", "order entry prices moved"));
         column.child(std::move(moved));
     }
+    // The legs of a would-be spread are single orders here, each its own card below.
+    if (auto singly = core::sent_singly_note(plan.staged.grouping, view.rows))
+        column.child(gui::div()
+                         .id("oe-review-singly")
+                         .child(chip(std::move(*singly), &ThemePalette::warning, &ThemePalette::warning_bg, app)));
     if (auto note = review_mode_note(plan.staged.grouping)) {
         if (plan.staged.grouping == Grouping::BlastAll) {
             column.child(note_text(std::string(*note), app));

@@ -362,6 +362,65 @@ TEST(EntryWidget, TypedQuantitiesReachTheRow)
     EXPECT_EQ(h.read().rows.front().quantity, "1005");
 }
 
+// Tab, Shift+Tab and Enter bring the focus to a cell with its text selected, so that what is
+// typed replaces it (a symbol copied from the row above does not prefix the one typed); a click
+// keeps the caret where it pressed.
+TEST(EntryWidget, ACellReachedByAKeySelectsItsTextSoThatTypingReplacesIt)
+{
+    DrawnEntry h;
+    kit::bind_text_input_keys(h.app());
+    h.app().bind_keys(register_order_entry_key_bindings());
+    h.stage({ testing::stock_row(1, "KVXA"), testing::stock_row(2, "KVXA") }, Grouping::BlastAll);
+    h.t.click(*h.window, gui::ElementId("oe-qty", 1));
+    h.frame_now();
+    h.frame_now();
+    struct Step {
+        char const* key;
+        RowId row;
+        core::EntryCell cell;
+        char const* typed;
+    };
+    for (auto const& step : std::array<Step, 3> { {
+             { "tab", 1, core::EntryCell::Symbol, "BRKT" },
+             { "shift-tab", 1, core::EntryCell::Quantity, "7" },
+             { "enter", 2, core::EntryCell::Quantity, "3" },
+         } }) {
+        h.t.press(*h.window, step.key);
+        h.frame_now();
+        h.frame_now();
+        auto const editor = entry_cell_editor(h.read(), step.row, step.cell);
+        ASSERT_TRUE(editor) << step.key;
+        ASSERT_TRUE(kit::input_focus_handle(editor->read(h.app())).is_focused(*h.window)) << step.key;
+        h.t.type(*h.window, step.typed);
+        h.frame_now();
+        EXPECT_EQ(*kit::input_text(editor->read(h.app())), step.typed) << step.key;
+    }
+    EXPECT_EQ(h.read().rows[0].symbol, "BRKT");
+    EXPECT_EQ(h.read().rows[0].quantity, "7");
+}
+
+// A fifth leg of one underlying turns the mode into Blast all: the entry says so above the rows,
+// and the review shows the legs as the single orders they are.
+TEST(EntryWidget, FiveLegsOfOneUnderlyingSayTheyGoOutAsSingleOrders)
+{
+    DrawnEntry h;
+    std::vector<core::EntryRow> legs;
+    for (RowId id = 1; id <= 4; ++id)
+        legs.push_back(testing::option_row(id, "QQQN", std::to_string(430 + 5 * id), id % 2 == 0));
+    h.stage(legs, Grouping::MultiLeg);
+    EXPECT_FALSE(h.shows("oe-sent-singly")) << "four legs are a spread";
+    legs.push_back(testing::option_row(5, "QQQN", "460"));
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        auto const before = resolve_entry_row_prices(v, cx.app());
+        v.rows = legs;
+        refresh_after_row_change(v, false, before, cx);
+    });
+    h.frame_now();
+    EXPECT_EQ(h.read().grouping, Grouping::BlastAll);
+    EXPECT_TRUE(h.shows("oe-sent-singly"));
+    EXPECT_TRUE(h.drew("5 legs: sent as single orders; Multi-leg takes 2\u20134"));
+}
+
 TEST(EntryWidget, DrawnInAnotherWindowItsEditorsAreMadeAgainKeepingWhatWasTyped)
 {
     DrawnEntry h;
@@ -483,7 +542,23 @@ TEST(EntryWidget, InANarrowIslandTheHorizontalBarReachesTheRightHandColumnsAndBa
     EXPECT_LE(scrolled->right(), wrap->right() + 1) << "the TIF and row-menu columns are in sight";
     EXPECT_GT(scrolled->right(), wrap->right() - 20);
 
-    h.t.click(*h.window, { wrap->left() + 4, wrap->bottom() - 3 });
+    // A row's note stands under the grid whatever columns are in sight.
+    h.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.rows.front().quantity = "1000000";
+        v.show_problems = true;
+        cx.notify();
+    });
+    h.frame_now();
+    auto const note = h.t.bounds(*h.window, "oe-notes");
+    ASSERT_TRUE(note) << "the note is drawn with the grid scrolled sideways";
+    EXPECT_GE(note->left(), wrap->left() - 1);
+    EXPECT_LE(note->right(), wrap->right() + 1);
+    EXPECT_TRUE(h.drew("Row 1: Must be 999,999 or less"));
+    auto const above_note = h.t.bounds(*h.window, "oe-grid-wrap");
+    ASSERT_TRUE(above_note);
+    EXPECT_LE(above_note->bottom(), note->top() + 1) << "the grid gives the note its room";
+
+    h.t.click(*h.window, { above_note->left() + 4, above_note->bottom() - 3 });
     h.frame_now();
     EXPECT_EQ(h.read().grid_scroll.offset().x, 0.0F) << "and back to the first columns";
 }

@@ -80,6 +80,15 @@ enum class ChosenBy : std::uint8_t { Default, User };
 // The send mode in force for the requested one.
 Grouping resolve_row_grouping(Grouping requested, ChosenBy chosen_by, std::span<EntryRow const> rows);
 
+// Whether every row is an option row of one non-empty root, letter case aside: the rows of a
+// spread.
+bool rows_of_one_underlying(std::span<EntryRow const> rows);
+
+// What the entry says above its rows when five or more legs of one underlying, which would be a
+// spread, go out as single orders under Blast all: "5 legs: sent as single orders; Multi-leg
+// takes 2–4". Nothing otherwise.
+std::optional<std::string> sent_singly_note(Grouping grouping, std::span<EntryRow const> rows);
+
 // Row 1 under 1st triggers 2nd, rows 1 to 3 under 1st triggers OCO.
 bool is_child_row(Grouping grouping, std::size_t index);
 

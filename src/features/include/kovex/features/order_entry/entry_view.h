@@ -176,6 +176,9 @@ struct OrderEntryView {
     // The cell whose editor holds the keyboard focus, and whether the view's own focus holds it.
     std::optional<CellKey> focused_cell {};
     bool view_focused { false };
+    // The focus reached the cell by a key (Tab, Shift+Tab, Enter): its editor selects its text,
+    // so that typing replaces it. A click keeps its caret where it pressed.
+    bool select_on_focus { false };
     std::vector<CellKey> pending_editor_refresh {}; // cells whose text the program changed
     std::map<CellKey, float> wheel_remainders {};
 
