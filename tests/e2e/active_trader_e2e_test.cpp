@@ -4,7 +4,8 @@
 // Auto send on, a click on a bid size cell places one limit order at the row's price, and its
 // chip dragged six rows up replaces that order once at the new price. Over a bracket and an OCO
 // placed from the order entry, Cancel all ends every member with one cancel per group and says
-// so in one notice, none in red.
+// so in one notice, none in red. On a laptop's screen a fill that opens a position moves no
+// order button of the docked ladder.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "entry_on_screen.h"
@@ -32,16 +33,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Starts the terminal with the sandbox, signs the demo user in and types `symbol` into the
+// ladder's own search; done once the ladder anchored on the symbol's last trade.
+::testing::AssertionResult open_ladder_on(
+    TerminalDesktop& desktop, LaunchedTerminal& terminal, std::string const& symbol)
+{
+    if (!launch_with_sandbox(desktop, terminal))
+        return ::testing::AssertionFailure() << "no launch";
+    auto& launcher = *terminal.launcher;
+    if (!sign_in_demo_user(desktop, launcher, terminal.window, false))
+        return ::testing::AssertionFailure() << "no sign-in";
+    if (auto typed = type_symbol_into_logged_field(desktop, terminal, "active trader search", symbol); !typed)
+        return typed;
+    if (!wait_until(
+            30s, [&] { return launcher.err().find("active trader anchored " + symbol + " at") != std::string::npos; }))
+        return ::testing::AssertionFailure() << "the ladder never anchored on " << symbol << ": " << launcher.err();
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(TerminalOnScreen, TheActiveTraderLadderAnchorsOnTheSandboxsLastTrade)
 {
     LaunchedTerminal terminal;
-    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
-    auto& launcher = *terminal.launcher;
-    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
-    ASSERT_TRUE(type_symbol_into_logged_field(desktop, terminal, "active trader search", "KVXA"));
-    ASSERT_TRUE(wait_until(30s, [&] {
-        return launcher.err().find("active trader anchored KVXA at") != std::string::npos;
-    })) << launcher.err();
+    ASSERT_TRUE(open_ladder_on(desktop, terminal, "KVXA"));
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("active-trader.png")));
     EXPECT_TRUE(quit_launched(terminal));
@@ -135,11 +148,8 @@ std::string lines_with(std::string const& log, std::string const& part)
 TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplacesItOnce)
 {
     LaunchedTerminal terminal;
-    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    ASSERT_TRUE(open_ladder_on(desktop, terminal, "KVXA"));
     auto& launcher = *terminal.launcher;
-    ASSERT_TRUE(sign_in_demo_user(desktop, launcher, terminal.window, false));
-    ASSERT_TRUE(type_symbol_into_logged_field(desktop, terminal, "active trader search", "KVXA"));
-    ASSERT_TRUE(wait_until(30s, [&] { return anchored_top(launcher.err()).has_value(); })) << launcher.err();
     auto const frame = desktop.geometry(terminal.window);
     ASSERT_TRUE(frame);
     auto const button_label = std::string("dock pop-out button of Active Trader");
@@ -237,6 +247,102 @@ TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplace
     EXPECT_TRUE(quit_launched(terminal));
 }
 
+// A laptop's screen: the terminal opens at its size.
+class LaptopScreen : public TerminalOnScreen {
+protected:
+    DesktopScreen screen() const override { return { { 1280, 720 }, 1 }; }
+};
+
+// The sandbox's orders of `symbol` in `status` that are not among `known` order ids.
+std::size_t orders_of(std::string const& symbol, std::string const& status, std::vector<std::string> const& known)
+{
+    std::size_t count = 0;
+    auto const book = nlohmann::json::parse(sandbox_orders(), nullptr, false);
+    if (book.is_array())
+        for (auto const& order : book)
+            if (order.value("symbol", "") == symbol && order.value("ordStatus", "") == status
+                && std::ranges::find(known, order.value("ordId", "")) == known.end())
+                ++count;
+    return count;
+}
+
+std::vector<std::string> order_ids()
+{
+    std::vector<std::string> ids;
+    auto const book = nlohmann::json::parse(sandbox_orders(), nullptr, false);
+    if (book.is_array())
+        for (auto const& order : book)
+            ids.push_back(order.value("ordId", ""));
+    return ids;
+}
+
+// The docked ladder on a laptop's screen, Auto send on, a symbol the demo account does not hold:
+// Buy Mkt sends a market buy, which fills. The fill relabels the sell button ("Short Mkt" becomes
+// "Sell Mkt") and brings Flatten and Reverse, and nothing of the widget moves: a press where
+// Cancel all stood before the fill (now as then disabled, with no order working) sends nothing,
+// and the next Buy Mkt goes in once more.
+TEST_F(LaptopScreen, AFillMovesNoOrderButtonOfTheDockedLadder)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(open_ladder_on(desktop, terminal, "LMTD"));
+    auto& launcher = *terminal.launcher;
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 1280);
+    auto const click = [&](std::pair<int, int> point) {
+        desktop.xdotool("mousemove " + std::to_string(frame->x + point.first) + " "
+            + std::to_string(frame->y + point.second) + " click 1");
+    };
+    std::this_thread::sleep_for(1500ms);
+    auto const auto_send = last_logged_position(launcher.err(), "active trader auto send");
+    ASSERT_TRUE(auto_send) << lines_with(launcher.err(), "active trader");
+    click(*auto_send);
+    std::this_thread::sleep_for(700ms);
+
+    // The order buttons, and the Auto send box below them for the rows under the toolbar.
+    std::vector<std::string> const labels { "active trader at-buy-mkt", "active trader at-sell-mkt",
+        "active trader at-cancel-all", "active trader auto send" };
+    auto const places = [&] {
+        std::vector<std::optional<std::pair<int, int>>> found;
+        for (auto const& label : labels)
+            found.push_back(last_logged_position(launcher.err(), label));
+        return found;
+    };
+    auto const before = places();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        ASSERT_TRUE(before[i]) << labels[i] << " was never drawn";
+    ASSERT_FALSE(last_logged_position(launcher.err(), "active trader at-flatten")) << "LMTD is not held";
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-laptop-before-fill.png")));
+    auto const known = order_ids();
+    auto const placed_before = requests_to(sandbox_received(), "/v1/orders");
+    auto const cancels_before = requests_to(sandbox_received(), "/v1/orders/cancel");
+
+    click(*before[0]);
+    ASSERT_TRUE(wait_until(15s, [&] { return orders_of("LMTD", "FILLED", known) == 1; }))
+        << "the market buy did not fill: " << requests_to(sandbox_received(), "/v1/orders") - placed_before << " sent";
+    ASSERT_TRUE(
+        wait_until(15s, [&] { return last_logged_position(launcher.err(), "active trader at-flatten").has_value(); }))
+        << "the ladder never showed the position: " << lines_with(launcher.err(), "active trader");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-laptop-after-fill.png")));
+    auto const after = places();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << labels[i] << " moved with the fill";
+
+    // Where Cancel all stood, Cancel all still stands: with no order working it sends nothing.
+    click(*before[2]);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders"), placed_before + 1);
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders/cancel"), cancels_before);
+    EXPECT_EQ(orders_of("LMTD", "FILLED", known), 1U) << "no sale went out";
+
+    // The next order goes in as the first did.
+    click(*before[0]);
+    EXPECT_TRUE(wait_until(15s, [&] { return orders_of("LMTD", "FILLED", known) == 2; }));
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders"), placed_before + 2);
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
 // The sandbox's KVXA orders of linked groups, and how many of them are in `status`.
 std::size_t linked_kvxa_orders(std::string const& status)
 {
@@ -302,12 +408,12 @@ TEST_F(OrderEntryOnScreen, CancelAllOverABracketAndAnOcoEndsEveryMemberWithOneNo
 
     ASSERT_TRUE(type_symbol_into_logged_field(desktop, launched(), "active trader search", "KVXA"));
     ASSERT_TRUE(wait_until(30s, [&] { return anchored_top(terminal().err()).has_value(); })) << terminal().err();
-    ASSERT_TRUE(entry().wait_for("active trader cancel all"));
+    ASSERT_TRUE(entry().wait_for("active trader at-cancel-all"));
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("cancel-all-before.png")));
     auto const cancels_before = requests_to(sandbox_received(), "/v1/orders/cancel");
     auto const since = terminal().err().size();
-    ASSERT_TRUE(entry().click("active trader cancel all"));
+    ASSERT_TRUE(entry().click("active trader at-cancel-all"));
     ASSERT_TRUE(wait_until(15s, [&] { return linked_kvxa_orders("CANCELED") == 5; }))
         << "every member is canceled: " << sandbox_orders();
     std::this_thread::sleep_for(2s);

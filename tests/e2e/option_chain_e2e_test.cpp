@@ -244,6 +244,18 @@ TEST_F(TerminalOnScreen, TheChainsCellsShowTheSandboxsQuotesAndABidAndAnAskClick
     EXPECT_TRUE(quit_launched(terminal));
 }
 
+// An iron condor over six strikes in view: a put spread below and a call spread above, each
+// sold at its inner strike; the four cells to click and the legs the order carries.
+std::vector<std::string> iron_condor_cells(std::vector<std::string> const& strikes)
+{
+    return { "pask-" + strikes[0], "pbid-" + strikes[1], "cbid-" + strikes[4], "cask-" + strikes[5] };
+}
+std::string iron_condor_legs(std::vector<std::string> const& strikes)
+{
+    return strikes[0] + " BUY PUT x1;" + strikes[1] + " SELL PUT x1;" + strikes[4] + " SELL CALL x1;" + strikes[5]
+        + " BUY CALL x1;";
+}
+
 TEST_F(TerminalOnScreen, FourCellsOfTheChainClickedBecomeOneOrderWithFourLegs)
 {
     LaunchedTerminal terminal;
@@ -251,14 +263,13 @@ TEST_F(TerminalOnScreen, FourCellsOfTheChainClickedBecomeOneOrderWithFourLegs)
     ChainTrade trade(desktop, terminal);
     ASSERT_TRUE(trade.open_kvxa_chain());
 
-    // An iron condor: a put spread below and a call spread above, each sold at its inner strike.
     auto const strikes = strikes_with_cell(trade.log(), "cask");
     ASSERT_GE(strikes.size(), 6u);
-    ASSERT_TRUE(trade.click_cell("pask-" + strikes[0]));
+    auto const cells = iron_condor_cells(strikes);
+    ASSERT_TRUE(trade.click_cell(cells[0]));
     ASSERT_TRUE(trade.move_ticket_aside());
-    ASSERT_TRUE(trade.click_cell("pbid-" + strikes[1]));
-    ASSERT_TRUE(trade.click_cell("cbid-" + strikes[4]));
-    ASSERT_TRUE(trade.click_cell("cask-" + strikes[5]));
+    for (std::size_t i = 1; i < cells.size(); ++i)
+        ASSERT_TRUE(trade.click_cell(cells[i]));
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("option-chain-four-legs.png")));
 
     // A fifth leg is refused with a notification in the ticket's window.
@@ -272,10 +283,82 @@ TEST_F(TerminalOnScreen, FourCellsOfTheChainClickedBecomeOneOrderWithFourLegs)
 
     auto const order = the_one_order_with_legs(before);
     ASSERT_TRUE(order) << "one order with legs, placed once: " << nlohmann::json(orders_after(before)).dump();
-    EXPECT_EQ(legs_text(*order),
-        strikes[0] + " BUY PUT x1;" + strikes[1] + " SELL PUT x1;" + strikes[4] + " SELL CALL x1;" + strikes[5]
-            + " BUY CALL x1;")
-        << order->dump();
+    EXPECT_EQ(legs_text(*order), iron_condor_legs(strikes)) << order->dump();
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+// The chain and the order entry linked by one colour through their islands' link chips: four
+// cells clicked become four legs of the entry, a Multi-leg order; a fifth turns the send mode into
+// Blast all, and the entry says so above its rows. The fifth row deleted, the four legs go in as
+// one order with legs.
+TEST_F(TerminalOnScreen, AFifthChainLegInTheLinkedEntrySaysItsLegsGoOutAsSingleOrders)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    ChainTrade trade(desktop, terminal);
+    ASSERT_TRUE(trade.open_kvxa_chain());
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    auto const click = [&](std::string const& label) {
+        std::optional<std::pair<int, int>> point;
+        if (!wait_until(10s, [&] { return (point = last_logged_position(trade.log(), label)).has_value(); }))
+            return ::testing::AssertionFailure() << label << " was never drawn: " << trade.log();
+        desktop.xdotool("mousemove " + std::to_string(frame->x + point->first) + " "
+            + std::to_string(frame->y + point->second) + " click 1");
+        std::this_thread::sleep_for(800ms);
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(click("dock tab Entry"));
+    for (auto const* widget : { "Option Chain", "Order Entry" }) {
+        auto const opened = trade.log().size();
+        ASSERT_TRUE(click(std::string("dock link chip of ") + widget));
+        ASSERT_TRUE(wait_until(5s, [&] { return trade.log().find("link menu Blue at", opened) != std::string::npos; }))
+            << "the link menu of " << widget << " did not open";
+        ASSERT_TRUE(click("link menu Blue"));
+    }
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("linked-entry-linked.png")));
+
+    auto const strikes = strikes_with_cell(trade.log(), "cask");
+    ASSERT_GE(strikes.size(), 6u);
+    auto const legs_from = trade.log().size();
+    for (auto const& cell : iron_condor_cells(strikes))
+        ASSERT_TRUE(trade.click_cell(cell));
+    ASSERT_TRUE(
+        wait_until(10s, [&] { return trade.log().find("order entry oe-qty 4 at", legs_from) != std::string::npos; }))
+        << "the four legs are rows of the entry: " << trade.log();
+    EXPECT_FALSE(ticket_window(desktop)) << "the legs went to the linked entry, not the ticket";
+    EXPECT_EQ(trade.log().find("order entry oe-sent-singly", legs_from), std::string::npos) << "four legs are a spread";
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("linked-entry-four-legs.png")));
+
+    auto const fifth_from = trade.log().size();
+    ASSERT_TRUE(trade.click_cell("cask-" + strikes[2]));
+    EXPECT_TRUE(wait_until(
+        10s, [&] { return trade.log().find("order entry oe-sent-singly at", fifth_from) != std::string::npos; }))
+        << "no note for the fifth leg: " << trade.log();
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("linked-entry-fifth-leg.png")));
+
+    // The fifth row deleted (a press on its side selects it, and flips it, and Delete removes it),
+    // the four legs are a spread again and go in as one order.
+    ASSERT_TRUE(click("order entry oe-side 5"));
+    ASSERT_TRUE(click("order entry oe-delete"));
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("linked-entry-fifth-deleted.png")));
+    auto const before = book_size();
+    auto const previewed = requests_to(sandbox_received(), "/v1/orders/preview");
+    ASSERT_TRUE(click("order entry oe-cta"));
+    ASSERT_TRUE(wait_until(15s, [&] { return requests_to(sandbox_received(), "/v1/orders/preview") > previewed; }))
+        << "no review of the spread: " << trade.log();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("linked-entry-review.png")));
+    EXPECT_EQ(book_size(), before) << "nothing goes in before the confirmation";
+    // The net price follows the mark: prices that moved since the review reopen it to be
+    // confirmed again, so the button is pressed until the order went in, three times at most.
+    for (int press = 0; press < 3 && book_size() == before; ++press) {
+        ASSERT_TRUE(click("order entry oe-cta"));
+        wait_until(6s, [&] { return book_size() > before; });
+    }
+    auto const order = the_one_order_with_legs(before);
+    ASSERT_TRUE(order) << "one order with legs, placed once: " << nlohmann::json(orders_after(before)).dump();
+    EXPECT_EQ(legs_text(*order), iron_condor_legs(strikes)) << order->dump();
     EXPECT_TRUE(quit_launched(terminal));
 }
 

@@ -158,16 +158,10 @@ private:
     WindowGeometry m_frame;
 };
 
-// Signs in and stages a watchlist row's Buy through the row's menu in the main window.
-::testing::AssertionResult stage_from_watchlist(
-    TerminalDesktop& desktop, LaunchedTerminal& launched, TicketTrade& trade)
+// Stages a watchlist row's Buy through the row's menu in the main window.
+::testing::AssertionResult stage_watchlist_row(TerminalDesktop& desktop, LaunchedTerminal& launched, TicketTrade& trade)
 {
     auto& terminal = *launched.launcher;
-    if (!sign_in_demo_user(desktop, terminal, launched.window, false))
-        return ::testing::AssertionFailure() << "no sign-in";
-    if (!wait_until(30s, [&] { return terminal.err().find("watchlist shows 4 symbol(s)") != std::string::npos; }))
-        return ::testing::AssertionFailure() << "no watchlist: " << terminal.err();
-    std::this_thread::sleep_for(2s);
     auto const frame = desktop.geometry(launched.window);
     if (!frame)
         return ::testing::AssertionFailure() << "no main window geometry";
@@ -183,6 +177,104 @@ private:
     std::this_thread::sleep_for(500ms);
     trade.click(*last_logged_position(terminal.err(), "watchlist row menu buy"));
     return ::testing::AssertionSuccess();
+}
+
+// Signs in and stages a watchlist row's Buy through the row's menu in the main window.
+::testing::AssertionResult stage_from_watchlist(
+    TerminalDesktop& desktop, LaunchedTerminal& launched, TicketTrade& trade)
+{
+    auto& terminal = *launched.launcher;
+    if (!sign_in_demo_user(desktop, terminal, launched.window, false))
+        return ::testing::AssertionFailure() << "no sign-in";
+    if (!wait_until(30s, [&] { return terminal.err().find("watchlist shows 4 symbol(s)") != std::string::npos; }))
+        return ::testing::AssertionFailure() << "no watchlist: " << terminal.err();
+    std::this_thread::sleep_for(2s);
+    return stage_watchlist_row(desktop, launched, trade);
+}
+
+// The label of the ticket's main button last logged after `since` characters of the log; empty
+// when none was.
+std::string last_main_button(std::string const& log, std::size_t since)
+{
+    static std::regex const line(R"(order ticket main button: ([^\n]*))");
+    std::string label;
+    auto const from = log.begin() + static_cast<std::ptrdiff_t>(std::min(since, log.size()));
+    for (auto it = std::sregex_iterator(from, log.end(), line); it != std::sregex_iterator(); ++it)
+        label = (*it)[1];
+    return label;
+}
+
+// The ticket's window once it is open, the trade's clicks then going to it.
+std::optional<std::string> wait_for_ticket_window(TerminalDesktop const& desktop, TicketTrade& trade)
+{
+    std::optional<std::string> floating;
+    if (!wait_until(15s, [&] { return (floating = ticket_window(desktop)).has_value(); }))
+        return std::nullopt;
+    if (auto const frame = desktop.geometry(*floating))
+        trade.show_in(*frame);
+    return floating;
+}
+
+// A staged order cancelled is over: the ticket opened again by its toggle is empty (its main
+// button reads "Review Buy order", disabled, where the staged one named the order), and so it is
+// after its window's close button. The next row staged from the watchlist is placed once.
+TEST_F(TerminalOnScreen, ACancelledStagedOrderLeavesTheTicketEmptyAndTheNextOneIsPlacedOnce)
+{
+    std::string const empty_ticket = "Review Buy order";
+    LaunchedTerminal launched;
+    ASSERT_TRUE(launch_with_sandbox(desktop, launched));
+    auto& terminal = *launched.launcher;
+    TicketTrade trade(desktop, terminal);
+    auto const staged_from = terminal.err().size();
+    ASSERT_TRUE(stage_from_watchlist(desktop, launched, trade));
+    ASSERT_TRUE(wait_for_ticket_window(desktop, trade)) << terminal.err();
+    ASSERT_TRUE(trade.wait_for("order ticket oet-cancel", staged_from)) << terminal.err();
+    std::this_thread::sleep_for(1500ms);
+    auto const staged = last_main_button(terminal.err(), staged_from);
+    ASSERT_FALSE(staged.empty());
+    EXPECT_NE(staged, empty_ticket) << "a symbol was staged";
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-staged-before-cancel.png")));
+
+    // Cancel, then the ticket's toggle: an empty ticket.
+    trade.click(*last_logged_position(terminal.err(), "order ticket oet-cancel"));
+    ASSERT_TRUE(wait_until(15s, [&] { return !ticket_window(desktop); })) << "Cancel closes the ticket's window";
+    std::this_thread::sleep_for(700ms);
+    desktop.xdotool("key ctrl+shift+o");
+    ASSERT_TRUE(wait_for_ticket_window(desktop, trade)) << "the toggle opens the ticket again: " << terminal.err();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-after-cancel.png")));
+    EXPECT_EQ(last_main_button(terminal.err(), staged_from), empty_ticket)
+        << "nothing of the cancelled order comes back";
+
+    // Staged again and closed by the window's close button: empty again.
+    trade.show_in(*desktop.geometry(launched.window));
+    ASSERT_TRUE(stage_watchlist_row(desktop, launched, trade));
+    ASSERT_TRUE(wait_for_ticket_window(desktop, trade));
+    ASSERT_TRUE(wait_until(15s, [&] { return last_main_button(terminal.err(), staged_from) != empty_ticket; }))
+        << "the row staged again: " << last_main_button(terminal.err(), staged_from);
+    auto const close = trade.wait_for("ticket window oet-close");
+    ASSERT_TRUE(close);
+    std::this_thread::sleep_for(1s);
+    trade.click(*last_logged_position(terminal.err(), "ticket window oet-close"));
+    ASSERT_TRUE(wait_until(15s, [&] { return !ticket_window(desktop); })) << "the close button closes it";
+    std::this_thread::sleep_for(700ms);
+    desktop.xdotool("key ctrl+shift+o");
+    ASSERT_TRUE(wait_for_ticket_window(desktop, trade));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(last_main_button(terminal.err(), staged_from), empty_ticket);
+    desktop.xdotool("key ctrl+shift+o");
+    ASSERT_TRUE(wait_until(15s, [&] { return !ticket_window(desktop); }));
+
+    // The next order: staged from the watchlist and placed once.
+    trade.show_in(*desktop.geometry(launched.window));
+    ASSERT_TRUE(stage_watchlist_row(desktop, launched, trade));
+    ASSERT_TRUE(wait_for_ticket_window(desktop, trade));
+    auto const pin = trade.wait_for("ticket window oet-pin");
+    ASSERT_TRUE(pin);
+    std::this_thread::sleep_for(1s);
+    trade.click(*pin);
+    ASSERT_TRUE(trade.place("after-cancel"));
+    EXPECT_TRUE(quit_launched(launched));
 }
 
 TEST_F(TerminalOnScreen, AnOrderFromTheWatchlistGoesThroughTheTicketsOwnWindowToTheSandboxOnce)

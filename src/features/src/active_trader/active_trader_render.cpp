@@ -36,6 +36,9 @@ using kit::ThemePalette;
 
 namespace {
 
+// Where the widget logs, the positions of its controls among it.
+constexpr char const* log_target = "kovex::features::active_trader";
+
 using Self = gui::WeakEntity<ActiveTraderView>;
 
 // The widget's buttons and its quantity field, at the kit's smallest size: the controls take
@@ -99,9 +102,16 @@ gui::AnyElement order_button(char const* id, std::string label, kit::ButtonVaria
                 action(v, cx);
         });
     });
-    if (tooltip.empty())
-        return std::move(button).into_element(window, app);
-    return with_tip(std::move(button).into_element(window, app), id, std::move(tooltip), window, app);
+    auto element = tooltip.empty()
+        ? std::move(button).into_element(window, app)
+        : with_tip(std::move(button).into_element(window, app), id, std::move(tooltip), window, app);
+    // The debug log tells where each order button lies whenever it moves (for the tests that
+    // drive the real window).
+    auto holder = gui::div();
+    holder.relative()
+        .child(std::move(element))
+        .child(position_log_probe(log_target, "active trader " + std::string(id)));
+    return gui::AnyElement(std::move(holder));
 }
 
 gui::Div segment(
@@ -286,9 +296,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .child(std::move(left));
         if (search) {
             auto field = gui::div();
-            field.relative()
-                .child(gui::AnyView(*search))
-                .child(position_log_probe("kovex::features::active_trader", "active trader search"));
+            field.relative().child(gui::AnyView(*search)).child(position_log_probe(log_target, "active trader search"));
             title.child(std::move(field));
         }
         root.child(std::move(title));
@@ -337,14 +345,10 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         (sell_word == "Sell" ? "Sell market" : "Short market") + bound_key(*this, "sell_market", app), self,
         [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Sell, vcx); }, window, app,
         "Short Mkt"));
-    auto cancel_all = gui::div();
-    cancel_all.relative()
-        .child(order_button(
-            "at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
-            [shown_in = window.id()](ActiveTraderView& v, auto& vcx) { cancel_all_ladder_orders(v, shown_in, vcx); },
-            window, app))
-        .child(position_log_probe("kovex::features::active_trader", "active trader cancel all"));
-    toolbar.child(std::move(cancel_all));
+    toolbar.child(order_button(
+        "at-cancel-all", "Cancel all", kit::ButtonVariant::Primary, working.empty(), {}, self,
+        [shown_in = window.id()](ActiveTraderView& v, auto& vcx) { cancel_all_ladder_orders(v, shown_in, vcx); },
+        window, app));
     if (position && qty != 0) {
         toolbar.child(order_button(
             "at-flatten", "Flatten", kit::ButtonVariant::Primary, ext, {}, self,
@@ -458,7 +462,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         auto check_box = gui::div();
         check_box.relative()
             .child(std::move(check).into_element(window, app))
-            .child(position_log_probe("kovex::features::active_trader", "active trader auto send"));
+            .child(position_log_probe(log_target, "active trader auto send"));
         right.gap(design_px(6)).child(std::move(check_box));
         if (auto_send)
             right.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));

@@ -14,6 +14,7 @@
 #include <kovex/features/main_view/widget_frame.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/main_view/workspace_elements.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
@@ -83,8 +84,14 @@ std::optional<gui::AnyElement> right_group(
     if (island_focus_state(view, island) == 2)
         group.child(lock_glyph(cx.app()));
     group.child(render_dock_popout_button(view, island.id, *shown, dock_popout_actions(), window, cx));
-    if (core::panel_kind_linkable(shown->kind))
-        group.child(render_link_menu(view, widget_ref_of_tab(*shown), 1, window, cx));
+    if (core::panel_kind_linkable(shown->kind)) {
+        auto chip = gui::div();
+        chip.relative()
+            .child(render_link_menu(view, widget_ref_of_tab(*shown), 1, window, cx))
+            .child(position_log_probe(
+                "kovex::features::main_view::dock", "dock link chip of " + std::string(panel_title(shown->kind))));
+        group.child(std::move(chip));
+    }
     return gui::AnyElement(std::move(group));
 }
 

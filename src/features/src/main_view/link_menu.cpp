@@ -4,6 +4,7 @@
 #include <kovex/core/enum_names.h>
 #include <kovex/features/main_view/link_groups.h>
 #include <kovex/features/main_view/workspace_elements.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
@@ -43,8 +44,10 @@ gui::AnyElement link_row(
     std::string id, std::optional<core::LinkColor> choice, bool current, LinkChoice const& choose, gui::App& app)
 {
     auto label = std::string(choice ? core::enum_name(*choice, core::link_color_names) : std::string_view("None"));
+    auto probe = position_log_probe("kovex::features::main_view::dock", "link menu " + label);
     auto row = kit::check_menu_item(
         gui::ElementId(std::move(id)), link_group_dot(choice, 10, app), std::move(label), current, app);
+    row.relative().child(std::move(probe));
     row.on_click([choose, choice](gui::ClickEvent const&, gui::Window&, gui::App& a) { choose(choice, a); });
     return gui::AnyElement(std::move(row));
 }

@@ -131,6 +131,8 @@ std::optional<gui::AnyElement> fit_warning(OrderEntryView const& view, gui::App&
         .text_color(theme_color(&ThemePalette::warning, app));
     full_width_band(fit, app);
     fit.child(*note);
+    if (!problem)
+        fit.relative().child(position_log_probe("kovex::features::order_entry::panel", "order entry oe-sent-singly"));
     return gui::AnyElement(std::move(fit));
 }
 

@@ -143,12 +143,16 @@ gui::AnyElement render_ticket_footer(TicketDraw const& d)
                            });
                        })
                        .into_element(d.window, d.app))
-            .child(
-                kit::button_size(kit::new_button("oet-cancel"), kit::ControlSize::Sm)
-                    .with_label("Cancel")
-                    .with_on_click(ticket_click(d.self,
-                        [](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) { cancel_ticket(t, w, cx); }))
-                    .into_element(d.window, d.app)));
+            .child(gui::div()
+                       .relative()
+                       .child(kit::button_size(kit::new_button("oet-cancel"), kit::ControlSize::Sm)
+                                  .with_label("Cancel")
+                                  .with_on_click(ticket_click(d.self,
+                                      [](OrderTicket& t, gui::Window& w, gui::Context<OrderTicket>& cx) {
+                                          cancel_ticket(t, w, cx);
+                                      }))
+                                  .into_element(d.window, d.app))
+                       .child(position_log_probe("kovex::features::order_ticket::panel", "order ticket oet-cancel"))));
     return gui::AnyElement(std::move(footer));
 }
 
