@@ -359,7 +359,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     } else {
         // Without a position their room is kept, empty: a fill that brings them wraps nothing
         // onto another line, so neither the toolbar nor the ladder below it moves.
-        for (auto const [id, label] :
+        for (auto const& [id, label] :
             { std::pair { "at-flatten-room", "Flatten" }, { "at-reverse-room", "Reverse" } }) {
             auto room = gui::div();
             room.invisible().child(kit::button_label(kit::button_size(kit::new_button(id), control_size), label)
