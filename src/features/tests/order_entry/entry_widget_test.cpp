@@ -419,6 +419,17 @@ TEST(EntryWidget, FiveLegsOfOneUnderlyingSayTheyGoOutAsSingleOrders)
     EXPECT_EQ(h.read().grouping, Grouping::BlastAll);
     EXPECT_TRUE(h.shows("oe-sent-singly"));
     EXPECT_TRUE(h.drew("5 legs: sent as single orders; Multi-leg takes 2\u20134"));
+
+    SendPlan plan;
+    plan.staged.grouping = Grouping::BlastAll;
+    plan.staged.rows.resize(legs.size());
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.stage = stage::Review { plan, {}, {}, false };
+        cx.notify();
+    });
+    h.frame_now();
+    EXPECT_TRUE(h.shows("oe-review-singly")) << "the review says it too";
+    EXPECT_TRUE(h.drew("Each row is sent as its own order; some may be accepted and others rejected."));
 }
 
 TEST(EntryWidget, DrawnInAnotherWindowItsEditorsAreMadeAgainKeepingWhatWasTyped)
