@@ -83,10 +83,9 @@ float value_unit_width(std::string const& text, gui::Font const& font, gui::Wind
     return window.text_system().shape_line(text, 100, runs).width() / 100;
 }
 
-// The account value with the change over the chosen range in its badge, and the caption that
-// says which change that is.
-gui::AnyElement value_header(AccountDetailsView const& view, AccountSummary const& summary,
-    std::optional<double> change, gui::Window& window, gui::App& app)
+// The account value with today's change in its badge, whatever range the chart shows.
+gui::AnyElement value_header(
+    AccountDetailsView const& view, AccountSummary const& summary, gui::Window& window, gui::App& app)
 {
     auto const text = format_optional_dollars(summary.account_value);
     auto const font = value_font(app);
@@ -104,10 +103,11 @@ gui::AnyElement value_header(AccountDetailsView const& view, AccountSummary cons
                         .text_color(theme_color(&ThemePalette::text, app))
                         .text_size(design_px(size_px))
                         .child(text));
-    if (change)
+    if (summary.day_change)
         value_row.child(kit::fixed(gui::div())
                             .id("account-change-badge")
-                            .child(kit::tone_badge(change_badge_text(*change), change_badge_tone(*change), app)));
+                            .child(kit::tone_badge(
+                                change_badge_text(*summary.day_change), change_badge_tone(*summary.day_change), app)));
 
     auto header = kit::column_box();
     header.relative().w_full().gap(design_px(4));
@@ -118,11 +118,10 @@ gui::AnyElement value_header(AccountDetailsView const& view, AccountSummary cons
                      .text_color(theme_color(&ThemePalette::text_muted, app))
                      .child(std::string("Account value")));
     header.child(std::move(value_row));
-    header.child(
-        gui::div()
-            .text_size(design_px(11))
-            .text_color(theme_color(&ThemePalette::text_muted, app))
-            .child(std::string(account_ranges[std::min(view.selected_range, account_ranges.size() - 1)].caption)));
+    header.child(gui::div()
+                     .text_size(design_px(11))
+                     .text_color(theme_color(&ThemePalette::text_muted, app))
+                     .child(std::string("Today's change, open and closed positions")));
     return gui::AnyElement(std::move(header));
 }
 
@@ -313,9 +312,11 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
     auto const summary = account_summary(
         balance, stores.positions.read(app), stores.market.read_untracked(app), account_today(*clock));
 
-    auto series = account_chart_series(stores.pnl.read(app), selected_range, account_now(*clock));
-    auto const change = account_range_change(summary, series, selected_range);
-    BalanceChartInputs chart { std::move(series), chart_hover, chart_line_color(change, app) };
+    BalanceChartInputs chart {
+        account_chart_series(stores.pnl.read(app), selected_range, account_now(*clock)),
+        chart_hover,
+        chart_line_color(summary.day_change, app),
+    };
 
     // The summary card stays whole in the height the widget shows: the chart is drawn lower where
     // the widget is short, and gives way whole where too little is left of it.
@@ -330,7 +331,7 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
         .border_color(theme_color(&ThemePalette::border, app))
         .bg(theme_color(&ThemePalette::surface, app))
         .overflow_hidden();
-    summary_card.child(value_header(*this, summary, change, window, app));
+    summary_card.child(value_header(*this, summary, window, app));
     if (chart_px > 0)
         summary_card.child(chart_area(std::move(chart), chart_px, cx.weak_entity(), app));
     summary_card.child(range_tabs(selected_range, cx.weak_entity(), window, app));

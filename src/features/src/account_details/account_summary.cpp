@@ -101,22 +101,11 @@ core::PnlChartSeries account_chart_series(app::PnlStore const& pnl, std::size_t 
         pnl.series[range.pnl_slot].points, interval_of_slot(range.pnl_slot), range.window_secs, now);
 }
 
-std::optional<double> account_range_change(
-    AccountSummary const& summary, core::PnlChartSeries const& series, std::size_t range_index)
+std::uint32_t chart_line_color(std::optional<double> day_change, gui::App& app)
 {
-    if (range_index == 0)
-        return summary.day_change;
-    if (series.points.empty())
-        return std::nullopt;
-    double const change = series.points.back().value - series.points.front().value;
-    return std::isfinite(change) ? std::optional(change) : std::nullopt;
-}
-
-std::uint32_t chart_line_color(std::optional<double> change, gui::App& app)
-{
-    if (change && *change > 0)
+    if (day_change && *day_change > 0)
         return kit::palette_role(&kit::ThemePalette::up, app);
-    if (change && *change < 0)
+    if (day_change && *day_change < 0)
         return kit::palette_role(&kit::ThemePalette::down, app);
     return kit::palette_role(&kit::ThemePalette::text_muted, app);
 }

@@ -42,19 +42,18 @@ bool drew_text(gui::App& app, gui::Window const& window, std::string const& text
 }
 
 // The texts of the stores' figures the last frame lacks: the header value, the change badge
-// of the chosen range and every card row's value, computed from the store contents as they stand. (The labels are
+// with today's change and every card row's value, computed from the store contents as they stand. (The labels are
 // fixed texts, some cut short to fit their card.)
-std::vector<std::string> missing_texts(gui::App& app, gui::Window const& window, AccountDetailsStores const& stores,
-    core::Clock const& clock, std::size_t range)
+std::vector<std::string> missing_texts(
+    gui::App& app, gui::Window const& window, AccountDetailsStores const& stores, core::Clock const& clock)
 {
     auto const& balance = *stores.balances.read(app).balance;
     auto const summary
         = account_summary(balance, stores.positions.read(app), stores.market.read(app), account_today(clock));
     std::vector<std::string> expected { format_optional_dollars(summary.account_value) };
-    // The badge shows the change over the chosen range.
-    auto const series = account_chart_series(stores.pnl.read(app), range, account_now(clock));
-    if (auto const change = account_range_change(summary, series, range))
-        expected.push_back(change_badge_text(*change));
+    // The badge shows today's change, whatever range is chosen.
+    if (summary.day_change)
+        expected.push_back(change_badge_text(*summary.day_change));
     auto rows = overview_rows(balance, summary);
     for (auto const& row : trading_pnl_rows(summary))
         rows.push_back(row);
@@ -118,9 +117,9 @@ TEST(AccountDetailsSandbox, ShowsTheLiveAccountTheSandboxSent)
     ASSERT_EQ(view.read(app).selected_range, all_range);
 
     // Quotes keep arriving: each check reads the stores and the frame drawn from them together.
-    bool const shown = run.run_until([&] { return missing_texts(app, window, stores, clock, all_range).empty(); });
+    bool const shown = run.run_until([&] { return missing_texts(app, window, stores, clock).empty(); });
     EXPECT_TRUE(gui::write_png(gui::snapshot(window), KOVEX_FEATURES_ARTEFACTS_DIR "/account_details_sandbox.png"));
-    ASSERT_TRUE(shown) << ::testing::PrintToString(missing_texts(app, window, stores, clock, all_range));
+    ASSERT_TRUE(shown) << ::testing::PrintToString(missing_texts(app, window, stores, clock));
     EXPECT_TRUE(drew_text(app, window, "Account value"));
 
     auto const all = account_chart_series(run.read(stores.pnl), all_range, account_now(clock));

@@ -162,7 +162,10 @@ std::optional<gui::Fill> balance_line_paint(gui::Window const& window)
     return std::nullopt;
 }
 
-TEST(AccountDetailsView, TheBadgeCaptionAndLineFollowTheChosenRange)
+// The badge, its caption and the line's colour tell today's change whatever range is chosen: a
+// day down by $12.50 whose balance history rises over the week reads "▼ $12.50" and draws the
+// line in the down colour at 1D, 1W and ALL alike.
+TEST(AccountDetailsView, TheBadgeCaptionAndLineTellTodaysChangeWhateverTheRange)
 {
     AccountWidget w;
     core::AccountBalance balance;
@@ -174,25 +177,25 @@ TEST(AccountDetailsView, TheBadgeCaptionAndLineFollowTheChosenRange)
     w.positions({ held });
     std::int64_t const now = monday_noon_ms / 1000;
     w.intraday({ { now - 7200, 99000 }, { now - 3600, 99400 }, { now - 1800, 100040 } });
-    auto const up = gui::Fill(kit::rgb_to_hsla(kit::palette_role(&kit::ThemePalette::up, w.t.app())));
     auto const down = gui::Fill(kit::rgb_to_hsla(kit::palette_role(&kit::ThemePalette::down, w.t.app())));
 
-    EXPECT_TRUE(w.drew_text("\u25BC $12.50")) << "1D: today's change";
-    EXPECT_TRUE(w.drew_text("Today's change, open and closed positions"));
-    EXPECT_EQ(balance_line_paint(*w.window), down);
-
-    w.t.click(*w.window, gui::ElementId("tab", 1));
-    w.t.run_until_parked();
-    EXPECT_TRUE(w.drew_text("\u25B2 $1,040.00")) << "1W: the balance's change from the first point to the last";
-    EXPECT_TRUE(w.drew_text("Change over the past week"));
-    EXPECT_FALSE(w.drew_text("Today's change, open and closed positions"));
-    EXPECT_FALSE(w.drew_text("\u25BC $12.50"));
-    EXPECT_EQ(balance_line_paint(*w.window), up) << "a line that ends above its start";
-
-    w.t.click(*w.window, gui::ElementId("tab", 5));
-    w.t.run_until_parked();
-    EXPECT_TRUE(w.drew_text("Change over the whole balance history"));
-    EXPECT_FALSE(w.shows("account-change-badge")) << "no daily points: no change to show";
+    for (std::size_t const tab : { 0U, 1U, 2U, 5U }) {
+        if (tab != 0) {
+            w.t.click(*w.window, gui::ElementId("tab", tab));
+            w.t.run_until_parked();
+        }
+        auto const range = account_ranges[tab].label;
+        EXPECT_EQ(w.view.read(w.t.app()).selected_range, tab);
+        EXPECT_TRUE(w.drew_text("\u25BC $12.50")) << range;
+        EXPECT_TRUE(w.drew_text("Today's change, open and closed positions")) << range;
+        EXPECT_FALSE(w.drew_text("\u25B2 $1,040.00")) << range << ": not the change over the range";
+        // 1D and 1W draw the intraday points; ALL has no daily ones.
+        if (tab <= 1) {
+            auto const line = balance_line_paint(*w.window);
+            ASSERT_TRUE(line) << range;
+            EXPECT_EQ(*line, down) << range;
+        }
+    }
 }
 
 TEST(AccountDetailsView, FollowsTheQuotesOfHeldSymbolsOnly)

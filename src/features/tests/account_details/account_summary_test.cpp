@@ -152,20 +152,6 @@ TEST(AccountSummary, TodaysChangeAndOpenPnlUseTheQuoteOfAHeldSymbolAndTheServers
     EXPECT_EQ(summary.open_pnl, (101.0 - 95.0) * 10 + 3.0);
 }
 
-TEST(AccountRangeChange, IsTodaysChangeForOneDayAndTheSeriesChangeForTheOthers)
-{
-    AccountSummary summary;
-    summary.day_change = -12.5;
-    core::PnlChartSeries series;
-    series.points = { { 1, 1000 }, { 2, 900 }, { 3, 1040 } };
-    EXPECT_EQ(account_range_change(summary, series, 0), -12.5);
-    for (std::size_t range = 1; range < account_ranges.size(); ++range)
-        EXPECT_EQ(account_range_change(summary, series, range), 40.0) << account_ranges[range].label;
-    EXPECT_EQ(account_range_change(summary, core::PnlChartSeries {}, 2), std::nullopt);
-    series.points.back().value = std::nan("");
-    EXPECT_EQ(account_range_change(summary, series, 2), std::nullopt);
-}
-
 TEST(AccountSummary, TheCashBalanceSumsThePresentFunds)
 {
     core::AccountBalance balance;

@@ -25,17 +25,16 @@ struct AccountRange {
     std::string_view label;
     std::size_t pnl_slot { 0 }; // 0 = 15m, 1 = 1h, 2 = 1d
     std::optional<std::int64_t> window_secs; // none: the whole series
-    std::string_view caption; // under the header: what its change badge measures
 };
 
 // Indexed by the view's selected range.
 inline constexpr std::array<AccountRange, 6> account_ranges { {
-    { "1D", 0, 86400, "Today's change, open and closed positions" },
-    { "1W", 0, 604800, "Change over the past week" },
-    { "1M", 1, 2592000, "Change over the past month" },
-    { "3M", 2, 7776000, "Change over the past 3 months" },
-    { "1Y", 2, 31536000, "Change over the past year" },
-    { "ALL", 2, std::nullopt, "Change over the whole balance history" },
+    { "1D", 0, 86400 },
+    { "1W", 0, 604800 },
+    { "1M", 1, 2592000 },
+    { "3M", 2, 7776000 },
+    { "1Y", 2, 31536000 },
+    { "ALL", 2, std::nullopt },
 } };
 
 struct AccountSummary {
@@ -63,14 +62,9 @@ std::int64_t account_now(core::Clock const& clock);
 // The chart series of the range at `range_index` (clamped to the last range).
 core::PnlChartSeries account_chart_series(app::PnlStore const& pnl, std::size_t range_index, std::int64_t now);
 
-// The change the header's badge shows for the range at `range_index`: today's change for "1D",
-// else the balance's change over the range's chart series (its last point less its first);
-// none without points.
-std::optional<double> account_range_change(
-    AccountSummary const& summary, core::PnlChartSeries const& series, std::size_t range_index);
-
-// The chart line follows the range's change: up above 0, down below 0, muted otherwise.
-std::uint32_t chart_line_color(std::optional<double> change, gui::App& app);
+// The chart line follows today's change, whatever range it shows: up above 0, down below 0,
+// muted otherwise.
+std::uint32_t chart_line_color(std::optional<double> day_change, gui::App& app);
 
 // What the header's measuring canvas last saw: its width and the window's rem size.
 struct HeaderMeasure {
