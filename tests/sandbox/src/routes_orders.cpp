@@ -6,18 +6,63 @@
 #include "sandbox.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace kovex::sandbox {
 
 namespace {
+
+// The touch a buy or a sale of one unit of `symbol` meets: a listed stock's quote or, for a
+// contract's symbol, the option's.
+std::optional<double> touch_of(PriceFeed const& feed, std::string const& symbol, bool buy)
+{
+    auto quote = feed.quote(symbol);
+    if (!quote)
+        if (auto const option = option_quote(feed, symbol, std::chrono::system_clock::now()))
+            quote = option->quote;
+    if (!quote)
+        return std::nullopt;
+    return buy ? quote->ask : quote->bid;
+}
+
+// A leg's ratio as the body gave it (a JSON number or a decimal text; the reading checked it).
+double leg_ratio(Json const& leg)
+{
+    auto const& ratio = leg.contains("ratioQty") ? leg["ratioQty"] : Json();
+    if (ratio.is_number())
+        return ratio.get<double>();
+    if (ratio.is_string())
+        return std::strtod(ratio.get<std::string>().c_str(), nullptr);
+    return 1;
+}
+
+// What one unit of a market order pays or gets: the touch of its symbol or contract, or for an
+// order with legs their touches netted by ratio (a sale's against a buy's), as a magnitude.
+std::optional<double> market_price(Order const& order, PriceFeed const& feed)
+{
+    if (order.legs.empty())
+        return touch_of(feed, order.symbol, order.side == "BUY");
+    double net = 0;
+    for (auto const& leg : order.legs) {
+        bool const buy = leg.value("side", "") == "BUY";
+        auto const touch = touch_of(feed, leg.value("symbol", ""), buy);
+        if (!touch)
+            return std::nullopt;
+        net += (buy ? 1 : -1) * leg_ratio(leg) * *touch;
+    }
+    return std::abs(net);
+}
 
 Json preview_of(Order const& order, PriceFeed const& feed)
 {
     auto const quote = feed.quote(order.symbol);
     double price = order.price;
     if (order.type == "MARKET" || order.type == "STOP")
-        price = quote ? (order.side == "BUY" ? quote->ask : quote->bid) : order.price;
+        price = market_price(order, feed).value_or(order.price);
     double const multiplier = order.security_type == "OPT" ? 100 : 1;
     double const cost = std::round(price * order.qty * multiplier * 100) / 100;
     double const fees = std::round(order.qty * 0.0003 * 100) / 100 + 0.01;

@@ -1,6 +1,7 @@
 // The sandbox's REST routes over real loopback sockets: sign-in with the RSA-encrypted password,
 // tokens and their expiry, accounts and positions, orders against the feed, linked groups,
 // history pages, and bad input answered with 400.
+#include "option_quotes.h"
 #include "refresh_tokens.h"
 #include "running.h"
 #include "sandbox.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <regex>
 #include <set>
 
@@ -410,6 +412,48 @@ TEST(Sandbox, PreviewsAndReplacesAnOrderAndSearchesSymbols)
     EXPECT_EQ(keys_of(found[0]), (std::vector<std::string> { "symbol", "description", "type", "tag" }));
     EXPECT_EQ(found[0]["symbol"], "KVXA") << "the exact match first";
     EXPECT_GE(sandbox.get("/v1/marketdata/search?query=a&limit=50", session.access).json().size(), 20u);
+}
+
+// A market option order is previewed at its contracts' touches, a hundred shares a contract:
+// one call bought at market costs its premium, not the underlying's price, whether the order
+// names the contract or carries it as a leg; a call spread costs at most its width.
+TEST(Sandbox, PreviewsAMarketOptionOrderAtItsContractsQuotes)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    double const step = strike_step(187.25);
+    double const lower = std::floor(187.25 / step) * step;
+    auto const contract = [](double strike) {
+        return padded_contract_symbol({ "KVXA", option_expiries().front(), 'C', strike });
+    };
+    auto const leg = [&](double strike, char const* side) {
+        return Json { { "symbol", contract(strike) }, { "side", side }, { "ratioQty", 1 }, { "securityType", "OPT" },
+            { "positionEffect", "OPEN" }, { "putCall", "CALL" } };
+    };
+    Json const base { { "accountId", "KVX10001" }, { "side", "BUY" }, { "type", "MARKET" }, { "qty", "1" },
+        { "timeInForce", "DAY" } };
+    auto named = base;
+    named["symbol"] = contract(lower);
+    named["securityType"] = "OPT";
+    auto with_leg = base;
+    with_leg["symbol"] = "KVXA";
+    with_leg["legs"] = Json::array({ leg(lower, "BUY") });
+    auto spread = with_leg;
+    spread["legs"] = Json::array({ leg(lower, "BUY"), leg(lower + step, "SELL") });
+    struct Case {
+        char const* what;
+        Json body;
+        double most;
+    };
+    for (auto const& c : { Case { "the contract named", named, 40 * 100.0 }, Case { "as a leg", with_leg, 40 * 100.0 },
+             Case { "a call spread", spread, step * 100 } }) {
+        auto const preview = sandbox.post("/v1/orders/preview", c.body, session.access).json();
+        ASSERT_TRUE(preview.contains("estimatedCost")) << c.what << ": " << preview.dump();
+        double const cost = preview["estimatedCost"].get<double>();
+        EXPECT_GT(cost, 0) << c.what;
+        EXPECT_LE(cost, c.most) << c.what << ": the underlying is about $18,725 a hundred shares";
+        EXPECT_DOUBLE_EQ(preview["buyingPowerImpact"].get<double>(), -cost) << c.what;
+    }
 }
 
 TEST(Sandbox, KeepsWatchlistsSettingsLayoutsTermsAndChats)
