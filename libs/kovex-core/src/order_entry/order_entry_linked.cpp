@@ -147,6 +147,20 @@ std::optional<double> child_order_value(StagedOrder const& child, StagedOrder co
     return order_money(rest, *price, multiplier(child));
 }
 
+namespace {
+
+// Both orders close the held position (`closes_held_position`) and neither is for more than it.
+bool only_closes_held_shares(Oco const& oco, QuoteBook const& book)
+{
+    if (!closes_held_position(oco, book))
+        return false;
+    double const held = std::fabs(round_quantity(quote_for_symbol(book, oco.first.symbol).position));
+    return round_quantity(std::fabs(oco.first.quantity)) <= held
+        && round_quantity(std::fabs(oco.second.quantity)) <= held;
+}
+
+} // namespace
+
 std::optional<double> estimate_order_value(LinkedGroup const& group, QuoteBook const& book)
 {
     return std::visit(Overloaded {
@@ -159,6 +173,9 @@ std::optional<double> estimate_order_value(LinkedGroup const& group, QuoteBook c
                               return money_sum(*parent, *child);
                           },
                           [&](Oco const& oco) -> std::optional<double> {
+                              // Two orders that only close held shares need no buying power.
+                              if (only_closes_held_shares(oco, book))
+                                  return 0.0;
                               auto first = single_order_value(oco.first, book);
                               auto second = child_order_value(oco.second, nullptr, book);
                               if (!first || !second)

@@ -129,6 +129,30 @@ TEST(EstimateOrderValue, WorksEachOrderInExactCents)
         EXPECT_EQ(estimate_order_value(group, new_quote_book()), expected) << expected;
 }
 
+// An OCO selling held shares (a take profit and a stop on 100 of 200) uses no buying power; one
+// that sells more than is held, or buys, is valued at its larger order as before.
+TEST(EstimateOrderValue, AnOcoThatOnlyClosesHeldSharesIsWorthNothing)
+{
+    struct Case {
+        char const* what;
+        double held;
+        OrderSide side;
+        double quantity;
+        std::optional<double> expected;
+    };
+    for (auto const& c : std::array<Case, 5> { {
+             { "100 of 200 held", 200, OrderSide::Sell, 100, 0.0 },
+             { "all 200 held", 200, OrderSide::Sell, 200, 0.0 },
+             { "more than held", 200, OrderSide::Sell, 300, 300 * 595.0 },
+             { "a short sale", 0, OrderSide::Sell, 100, 100 * 595.0 },
+             { "covering a short", -100, OrderSide::Buy, 100, 0.0 },
+         } }) {
+        LinkedGroup const oco = Oco { order(c.side, c.quantity, OrderType::Limit, 595),
+            order(c.side, c.quantity, OrderType::Stop, std::nullopt, c.side == OrderSide::Sell ? 580 : 600) };
+        EXPECT_EQ(estimate_order_value(oco, book_of(590, c.held)), c.expected) << c.what;
+    }
+}
+
 TEST(GroupPositionIssues, StopAtOrBeyondTheMarketTriggersAtOnce)
 {
     struct Case {

@@ -24,6 +24,9 @@ std::optional<double> single_order_value(StagedOrder const& order, QuoteBook con
 // Only the part of the child that does not close the position left by `earlier` is valued.
 std::optional<double> child_order_value(StagedOrder const& child, StagedOrder const* earlier, QuoteBook const& book);
 
+// What a send carries: a Bracket its entry; an OTO its parent and the part of its child that does
+// not close what the parent leaves; an OCO the larger of its orders, and nothing when both only
+// close held shares (neither for more than is held); an OTOCO its parent and its largest child.
 std::optional<double> estimate_order_value(LinkedGroup const& group, QuoteBook const& book);
 
 // The position checks of the group, then ExceedsPosition and StopTriggersAtOnce for its
