@@ -181,6 +181,22 @@ std::string format_offset_input(OffsetUnit unit, double amount)
     return sign + trimmed_fixed(amount, 4, 2);
 }
 
+std::string price_input_label(PriceInput const& input)
+{
+    if (!input.source)
+        return {};
+    std::string label(price_source_name(*input.source));
+    auto const offset = parse_offset_input(input.text);
+    if (!offset)
+        return label + std::string(trim(input.text));
+    if (offset->amount == 0)
+        return label;
+    auto const text = format_offset_input(offset->percent ? OffsetUnit::Percent : OffsetUnit::Amount, offset->amount);
+    for (char const c : text)
+        label += c == '-' ? std::string("\u2212") : std::string(1, c);
+    return label;
+}
+
 std::string format_cents_or_mils(double price)
 {
     double const mils = round_half_away(price, 3);

@@ -82,42 +82,35 @@ bool order_closes_position(core::OrderDraft const& order)
     return !order.legs.empty() && order.legs.front().position_effect == core::PositionEffect::Close;
 }
 
+} // namespace
+
 std::string price_input_text(core::PricedInput const& cell, bool option)
 {
     auto const security = option ? core::SecurityKind::Option : core::SecurityKind::Stock;
     auto value = core::format_price(cell.price, security);
     if (!cell.input.source)
         return value;
-    std::string source(core::price_source_name(*cell.input.source));
-    if (!cell.input.text.empty()) {
-        std::string offset = cell.input.text;
-        if (!offset.empty() && offset.front() == '-')
-            offset.replace(0, 1, "\u2212");
-        source += " " + offset;
-    }
+    auto label = core::price_input_label(cell.input);
     if (cell.parent) {
         std::string estimate;
         if (cell.parent->kind == core::ParentPriceKind::Ask)
             estimate = "est. ask ";
         else if (cell.parent->kind == core::ParentPriceKind::Bid)
             estimate = "est. bid ";
-        source += " of " + estimate + core::format_price(cell.parent->price, security);
+        label += " of " + estimate + core::format_price(cell.parent->price, security);
     }
-    return source + " · " + value;
+    return label + " \u00b7 " + value;
 }
 
-// The net price as sent, after its source and offset when it came from MARK or NAT.
 std::string net_price_text(SendPlan const& plan, double price, bool sell)
 {
     auto value = format_signed_offset(price, sell);
     if (!plan.multi_leg || !plan.multi_leg->net_input.source)
         return value;
-    auto const& input = plan.multi_leg->net_input;
-    std::string source(core::price_source_name(*input.source));
-    if (!input.text.empty())
-        source += " " + (input.text.front() == '-' ? "\u2212" + input.text.substr(1) : input.text);
-    return source + " · " + value;
+    return core::price_input_label(plan.multi_leg->net_input) + " \u00b7 " + value;
 }
+
+namespace {
 
 PreviewEntry const* entry_for(std::vector<PreviewEntry> const& entries, RowId row_id)
 {

@@ -40,6 +40,47 @@ TEST(EntryReview, ScenariosAndNotesPerSendMode)
         std::optional<std::string_view>("Both orders work at once; whichever fills first cancels the other."));
 }
 
+// Each example of the price labels: the source and its offset as format_offset_input writes it,
+// with the minus sign, and the source alone for an offset of 0.
+TEST(EntryReview, PriceTextsNameTheSourceAndItsOffset)
+{
+    using core::ParentPriceKind;
+    using core::PriceSource;
+    struct Case {
+        std::optional<PriceSource> source;
+        std::string typed;
+        std::optional<core::ParentReference> parent;
+        double price;
+        std::string expected;
+    };
+    for (auto const& c : std::vector<Case> {
+             { std::nullopt, "150.05", std::nullopt, 150.05, "150.05" },
+             { PriceSource::Mark, "+0.05", std::nullopt, 150.05, "MARK+0.05 \u00b7 150.05" },
+             { PriceSource::Bid, "0.05", std::nullopt, 10.05, "BID+0.05 \u00b7 10.05" },
+             { PriceSource::Mark, "+0%", std::nullopt, 150, "MARK \u00b7 150.00" },
+             { PriceSource::Mark, "", std::nullopt, 150, "MARK \u00b7 150.00" },
+             { PriceSource::Mid, "-2", std::nullopt, 148, "MID\u22122.00 \u00b7 148.00" },
+             { PriceSource::Ask, "-1%", std::nullopt, 99, "ASK\u22121% \u00b7 99.00" },
+             { PriceSource::Last, "+0.125", std::nullopt, 10.13, "LAST+0.125 \u00b7 10.13" },
+             { PriceSource::Bid, "abc", std::nullopt, 10, "BIDabc \u00b7 10.00" },
+             { PriceSource::Trg, "+1%", core::ParentReference { 100, ParentPriceKind::Limit }, 101,
+                 "TRG+1% of 100.00 \u00b7 101.00" },
+             { PriceSource::Trg, "-0.5", core::ParentReference { 50.25, ParentPriceKind::Ask }, 49.75,
+                 "TRG\u22120.50 of est. ask 50.25 \u00b7 49.75" },
+         }) {
+        core::PricedInput const cell { core::PriceInput { c.typed, c.source }, c.parent, c.price };
+        EXPECT_EQ(price_input_text(cell, false), c.expected) << c.typed;
+    }
+
+    SendPlan plan;
+    EXPECT_EQ(net_price_text(plan, 2.52, true), "2.52 cr") << "a net price without a source";
+    plan.multi_leg.emplace();
+    plan.multi_leg->net_input = core::PriceInput { "", PriceSource::Mark };
+    EXPECT_EQ(net_price_text(plan, 2.52, true), "MARK \u00b7 2.52 cr");
+    plan.multi_leg->net_input = core::PriceInput { "-0.05", PriceSource::Nat };
+    EXPECT_EQ(net_price_text(plan, 1.25, false), "NAT\u22120.05 \u00b7 1.25 db");
+}
+
 TEST(EntryReview, CardTitlesNameTheRoleInLinkedModes)
 {
     struct Case {

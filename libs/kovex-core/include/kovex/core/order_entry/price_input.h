@@ -115,6 +115,12 @@ enum class OffsetUnit : std::uint8_t { Amount, Percent };
 // "+2%", "-1.5%", "+0%"; "0", "+0.05", "-2.00", "+0.125".
 std::string format_offset_input(OffsetUnit unit, double amount);
 
+// An input with a source as the review names it: the source and its offset by
+// format_offset_input with the minus sign "−" ("MARK", "BID+0.05", "ASK−1%", "MID−2.00"); an offset
+// of 0 or an empty text gives the source alone, a text that is no number follows it as typed
+// ("BIDabc"). Empty for an input without a source.
+std::string price_input_label(PriceInput const& input);
+
 // 2 decimals, or 3 when the thousandths digit is not 0 ("1.25", "1.255").
 std::string format_cents_or_mils(double price);
 

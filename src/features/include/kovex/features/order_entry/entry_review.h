@@ -28,6 +28,13 @@ std::string review_card_title(std::size_t index, core::Grouping grouping, PlanRo
 // when it is a credit (a sale, a multi-leg credit). None without a power.
 std::optional<double> review_resulting_power(
     std::optional<double> power, SendPlan const& plan, std::vector<PreviewEntry> const& entries);
+// A sent price as the review shows it: the price alone for an absolute input, else the input's
+// label, for a TRG input " of " the parent's price ("est. ask " or "est. bid " before a parent
+// priced at its quote), then " · " and the price: "MARK+0.05 · 150.05", "TRG+1% of 100.00 · 101.00".
+std::string price_input_text(core::PricedInput const& cell, bool option);
+// The multi-leg net price as sent, after its source's label when it came from MARK or NAT:
+// "MARK · 2.52 cr".
+std::string net_price_text(SendPlan const& plan, double price, bool sell);
 // "•••• 6789"; a number of four characters or fewer as it is; "—" without a number.
 using order_ticket::mask_account_number;
 // The ticket's amount text: "$1,234.50", "$-12.00" or "—".
