@@ -68,24 +68,52 @@ std::vector<double> nice_axis_ticks(double minimum, double maximum, int wanted_c
     return ticks;
 }
 
-std::string format_abbrev_amount(double value)
+namespace {
+
+// format_abbrev_amount with `more` decimals beyond those its range writes.
+std::string abbrev_amount(double value, int more)
 {
     if (!std::isfinite(value))
         return format_fixed(value, 0);
     double const magnitude = std::abs(value);
     if (magnitude >= 1e12)
-        return format_fixed(value / 1e12, 1) + "T";
+        return format_fixed(value / 1e12, 1 + more) + "T";
     if (magnitude >= 1e9)
-        return format_fixed(value / 1e9, 1) + "B";
+        return format_fixed(value / 1e9, 1 + more) + "B";
     if (magnitude >= 1e6)
-        return format_fixed(value / 1e6, 1) + "M";
+        return format_fixed(value / 1e6, 1 + more) + "M";
     if (magnitude >= 1e4)
-        return format_fixed(value / 1e3, 1) + "K";
+        return format_fixed(value / 1e3, 1 + more) + "K";
     if (magnitude >= 100)
-        return format_fixed(value, 0);
+        return format_fixed(value, more);
     if (value == 0 || magnitude >= 1)
-        return without_trailing_zeros(format_fixed(value, 2));
-    return without_trailing_zeros(format_fixed(value, 4));
+        return without_trailing_zeros(format_fixed(value, 2 + more));
+    return without_trailing_zeros(format_fixed(value, 4 + more));
+}
+
+} // namespace
+
+std::string format_abbrev_amount(double value)
+{
+    return abbrev_amount(value, 0);
+}
+
+std::vector<std::string> abbrev_axis_labels(std::span<double const> ticks)
+{
+    constexpr int most_more = 6;
+    std::vector<std::string> labels;
+    for (int more = 0; more <= most_more; ++more) {
+        labels.clear();
+        for (double const tick : ticks)
+            labels.push_back(abbrev_amount(tick, more));
+        bool apart = true;
+        for (std::size_t i = 0; i < ticks.size() && apart; ++i)
+            for (std::size_t j = i + 1; j < ticks.size() && apart; ++j)
+                apart = ticks[i] == ticks[j] || labels[i] != labels[j];
+        if (apart)
+            break;
+    }
+    return labels;
 }
 
 std::string format_chat_chart_value(double value)

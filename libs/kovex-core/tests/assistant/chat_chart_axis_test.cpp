@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -91,6 +93,31 @@ TEST(ChatChartAbbrevAmount, AbbreviatesFromTenThousand)
         EXPECT_EQ(format_abbrev_amount(value), expected) << value;
     EXPECT_EQ(format_abbrev_amount(std::numeric_limits<double>::quiet_NaN()), "NaN");
     EXPECT_EQ(format_abbrev_amount(-std::numeric_limits<double>::infinity()), "-inf");
+}
+
+// An axis whose labels would repeat keeps the decimals that tell its ticks apart, and no more:
+// the ticks of a 0.5 % range at 5,124 read with one decimal; others read as format_abbrev_amount.
+TEST(ChatChartAxisLabels, KeepAsManyDecimalsAsTellTheTicksApart)
+{
+    struct Case {
+        std::vector<double> ticks;
+        std::vector<std::string> expected;
+    };
+    for (auto const& c : std::vector<Case> {
+             { { 5110, 5115, 5120 }, { "5110", "5115", "5120" } },
+             { { 5123, 5123.5, 5124, 5124.5 }, { "5123.0", "5123.5", "5124.0", "5124.5" } },
+             { { 5123.75, 5124, 5124.25 }, { "5123.8", "5124.0", "5124.2" } },
+             { { 12300, 12340, 12380 }, { "12.30K", "12.34K", "12.38K" } },
+             { { 0.12345, 0.12346 }, { "0.12345", "0.12346" } },
+             { { 250, 12.5, 0 }, { "250", "12.5", "0" } },
+             { {}, {} },
+         })
+        EXPECT_EQ(abbrev_axis_labels(c.ticks), c.expected) << ::testing::PrintToString(c.ticks);
+    // A 0.5 % range at 5,124 gives ticks half a point or a quarter apart: every label reads apart.
+    auto const ticks = nice_axis_ticks(5124 * 0.9975, 5124 * 1.0025, 5);
+    auto const labels = abbrev_axis_labels(ticks);
+    EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size())
+        << ::testing::PrintToString(labels);
 }
 
 TEST(ChatChartValue, DollarsWithCentsBelowAThousandThenGroupedWholeDollars)

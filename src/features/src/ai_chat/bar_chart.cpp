@@ -94,7 +94,7 @@ void paint_columns(
     float const right = painter.x + painter.w - 6;
     float const top = painter.y + 6;
     float const bottom = painter.y + painter.h - 18;
-    paint_y_grid(painter, lo, hi, top, bottom, left, right, core::format_abbrev_amount);
+    paint_y_grid(painter, lo, hi, top, bottom, left, right);
     auto const m = chart.labels.size();
     auto const s = chart.series.size();
     float const slot = (right - left) / static_cast<float>(m);

@@ -135,23 +135,24 @@ std::string truncate_chart_text(ChartPainter& painter, std::string const& text, 
 float y_label_column_width(ChartPainter& painter, double min, double max)
 {
     float widest = 0;
-    for (double tick : core::nice_axis_ticks(min, max, 5)) {
-        float const width = chart_text_width(painter, core::format_abbrev_amount(tick));
+    for (auto const& label : core::abbrev_axis_labels(core::nice_axis_ticks(min, max, 5))) {
+        float const width = chart_text_width(painter, label);
         if (!std::isnan(width))
             widest = std::max(widest, width);
     }
     return 8 + widest;
 }
 
-void paint_y_grid(ChartPainter& painter, double min, double max, float top, float bottom, float left, float right,
-    std::string (*format)(double))
+void paint_y_grid(ChartPainter& painter, double min, double max, float top, float bottom, float left, float right)
 {
     auto const line = kit::theme_color(&kit::ThemePalette::border, painter.app).opacity(0.6f);
     auto const muted = kit::theme_color(&kit::ThemePalette::text_muted, painter.app);
-    for (double tick : core::nice_axis_ticks(min, max, 5)) {
-        float const y = bottom - static_cast<float>((tick - min) / (max - min)) * (bottom - top);
+    auto const ticks = core::nice_axis_ticks(min, max, 5);
+    auto const labels = core::abbrev_axis_labels(ticks);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        float const y = bottom - static_cast<float>((ticks[i] - min) / (max - min)) * (bottom - top);
         fill_chart_quad(painter, { { left, y }, { std::max(right - left, 0.0f), 1 } }, line);
-        paint_chart_text(painter, format(tick), left - 4, y, ChartTextAlign::Right, muted);
+        paint_chart_text(painter, labels[i], left - 4, y, ChartTextAlign::Right, muted);
     }
 }
 

@@ -75,7 +75,7 @@ void paint_series_chart(
         paint_chart_legend(painter, entries, painter.x + 4, painter.y);
     }
     auto const frame = plot_frame(painter, lo, hi, legend ? 20 : 6);
-    paint_y_grid(painter, lo, hi, frame.top, frame.bottom, frame.left, frame.right, core::format_abbrev_amount);
+    paint_y_grid(painter, lo, hi, frame.top, frame.bottom, frame.left, frame.right);
 
     auto const* values = std::get_if<core::ChartXAxis::Values>(&chart.x.points);
     auto const* labels = std::get_if<core::ChartXAxis::Labels>(&chart.x.points);
@@ -98,9 +98,11 @@ void paint_series_chart(
     auto const muted = theme_color(&ThemePalette::text_muted, app);
 
     if (values) {
-        for (double tick : core::nice_axis_ticks(xmin, xmax, 5))
-            paint_chart_text(painter, core::format_abbrev_amount(tick), map_x(tick), frame.bottom + 10,
-                ChartTextAlign::Center, muted);
+        auto const ticks = core::nice_axis_ticks(xmin, xmax, 5);
+        auto const tick_labels = core::abbrev_axis_labels(ticks);
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            paint_chart_text(
+                painter, tick_labels[i], map_x(ticks[i]), frame.bottom + 10, ChartTextAlign::Center, muted);
     } else if (labels) {
         paint_x_labels(painter, labels->labels, x_at, frame.bottom + 10, frame.left, frame.right);
     }
@@ -188,7 +190,7 @@ void paint_candle_chart(
     auto const frame = plot_frame(painter, lo, hi, 6);
     float const pbottom = maxvol > 0 ? frame.bottom - 0.2f * (frame.bottom - frame.top) : frame.bottom;
     float const vh = frame.bottom - pbottom - 4;
-    paint_y_grid(painter, lo, hi, frame.top, pbottom, frame.left, frame.right, core::format_abbrev_amount);
+    paint_y_grid(painter, lo, hi, frame.top, pbottom, frame.left, frame.right);
 
     auto const m = chart.candles.size();
     float const slot = (frame.right - frame.left) / static_cast<float>(m);

@@ -155,10 +155,11 @@ void paint_surface_chart(ChartPainter& painter, core::ChatChart::Surface const& 
         std::array const axis { view.project(bxn, byn, floor_z).point, view.project(bxn, byn, nz(zmax)).point };
         stroke_polyline(painter, axis, 1, border);
     }
-    for (double tick : value_ticks) {
-        auto const at = view.project(bxn, byn, nz(tick)).point;
+    auto const value_labels = core::abbrev_axis_labels(value_ticks);
+    for (std::size_t i = 0; i < value_ticks.size(); ++i) {
+        auto const at = view.project(bxn, byn, nz(value_ticks[i])).point;
         fill_chart_quad(painter, { { at.x - 3, at.y }, { 6, 1 } }, border);
-        auto const label = core::format_abbrev_amount(tick);
+        auto const& label = value_labels[i];
         paint_chart_text_at(painter, label, at.x - 5 - chart_text_width(painter, label), at.y - 7, muted);
     }
     // 8. Spot line.
@@ -203,16 +204,18 @@ void paint_surface_chart(ChartPainter& painter, core::ChatChart::Surface const& 
     }
     // 12. Strike labels along the nearest floor edge.
     float const yl = view.project(0, 1, floor_z).depth > view.project(0, -1, floor_z).depth ? -1.12f : 1.12f;
-    for (double tick : strike_ticks) {
-        auto const at = view.project(nx(tick), yl, floor_z).point;
-        auto const label = "$" + core::format_abbrev_amount(tick);
+    auto const strike_labels = core::abbrev_axis_labels(strike_ticks);
+    for (std::size_t i = 0; i < strike_ticks.size(); ++i) {
+        auto const at = view.project(nx(strike_ticks[i]), yl, floor_z).point;
+        auto const label = "$" + strike_labels[i];
         paint_chart_text_at(painter, label, at.x - chart_text_width(painter, label) / 2, at.y + 6 - 7, muted);
     }
     // 13. DTE labels along the near side edge.
     float const xl = view.project(1, 0, floor_z).depth > view.project(-1, 0, floor_z).depth ? -1.1f : 1.1f;
-    for (double tick : dte_ticks) {
-        auto const at = view.project(xl, ny(tick), floor_z).point;
-        paint_chart_text(painter, core::format_abbrev_amount(tick) + "d", at.x, at.y + 4,
+    auto const dte_labels = core::abbrev_axis_labels(dte_ticks);
+    for (std::size_t i = 0; i < dte_ticks.size(); ++i) {
+        auto const at = view.project(xl, ny(dte_ticks[i]), floor_z).point;
+        paint_chart_text(painter, dte_labels[i] + "d", at.x, at.y + 4,
             at.x <= view.cx ? ChartTextAlign::Right : ChartTextAlign::Left, muted);
     }
     // 14-16. Colour bar, its title and scale.
@@ -225,9 +228,9 @@ void paint_surface_chart(ChartPainter& painter, core::ChatChart::Surface const& 
             surface_value_color(1 - (q + 0.5) / 24));
     paint_chart_text_at(
         painter, surface.z_label, bx + 4 - chart_text_width(painter, surface.z_label) / 2, y + 8 - 7, muted);
-    for (double tick : value_ticks)
-        paint_chart_text_at(painter, core::format_abbrev_amount(tick), bx + 11,
-            bottom - static_cast<float>((tick - zmin) / zr) * (bottom - top) - 7, muted);
+    for (std::size_t i = 0; i < value_ticks.size(); ++i)
+        paint_chart_text_at(painter, value_labels[i], bx + 11,
+            bottom - static_cast<float>((value_ticks[i] - zmin) / zr) * (bottom - top) - 7, muted);
     // 17. Hover: the nearest quoted point within 24 px, never while dragging.
     auto const hover = chart_hover_point(painter, state.hover);
     if (!hover || state.dragging)

@@ -54,9 +54,9 @@ void paint_chart_tooltip(
 std::string truncate_chart_text(ChartPainter& painter, std::string const& text, float max_width);
 // The width of the y labels' column: 8 and the widest tick label of the range.
 float y_label_column_width(ChartPainter& painter, double min, double max);
-// Grid lines and right-aligned tick labels of the range between `top` and `bottom`, lowest first.
-void paint_y_grid(ChartPainter& painter, double min, double max, float top, float bottom, float left, float right,
-    std::string (*format)(double));
+// Grid lines and right-aligned tick labels (core::abbrev_axis_labels) of the range between `top`
+// and `bottom`, lowest first.
+void paint_y_grid(ChartPainter& painter, double min, double max, float top, float bottom, float left, float right);
 // A row of dots and names from (x, y).
 void paint_chart_legend(
     ChartPainter& painter, std::vector<std::pair<std::string, gui::Hsla>> const& entries, float x, float y);
