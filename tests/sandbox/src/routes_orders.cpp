@@ -57,7 +57,9 @@ std::optional<double> market_price(Order const& order, PriceFeed const& feed)
     return std::abs(net);
 }
 
-Json preview_of(Order const& order, PriceFeed const& feed)
+// `held` is the account's position in the order's symbol: a sale of held shares brings buying
+// power, a short sale (what is sold beyond them) uses it, as a buy does.
+Json preview_of(Order const& order, PriceFeed const& feed, double held)
 {
     auto const quote = feed.quote(order.symbol);
     double price = order.price;
@@ -69,8 +71,13 @@ Json preview_of(Order const& order, PriceFeed const& feed)
     Json warnings = Json::array();
     if (!quote && order.legs.empty())
         warnings.push_back("No quote for " + order.symbol);
+    double impact = -cost;
+    if (order.side == "SELL" && order.qty > 0) {
+        double const closing = std::clamp(held, 0.0, order.qty);
+        impact = std::round(cost * (2 * closing - order.qty) / order.qty * 100) / 100;
+    }
     return Json { { "estimatedCost", cost }, { "estimatedCommission", 0 }, { "estimatedMargin", cost / 2 },
-        { "buyingPowerImpact", order.side == "BUY" ? -cost : cost }, { "estimatedFees", fees }, { "fees", fees },
+        { "buyingPowerImpact", impact }, { "estimatedFees", fees }, { "fees", fees },
         { "optionFees", order.security_type == "OPT" ? 0.65 * order.qty : 0.0 }, { "warnings", warnings },
         { "errors", Json::array() } };
 }
@@ -152,7 +159,12 @@ void Sandbox::add_order_routes()
             return json_response(Json { { "errors", Json::array({ *why }) }, { "warnings", Json::array() } });
         if (auto refused = unknown_symbol(order))
             return *refused;
-        return json_response(preview_of(order, m_feed));
+        double held = 0;
+        if (order.legs.empty())
+            for (auto const& position : m_state.positions[order.account_id])
+                if (position.symbol == order.symbol)
+                    held += position.quantity;
+        return json_response(preview_of(order, m_feed, held));
     });
 
     // The order a cancel or a replace names, by its client id or id, in the account given.

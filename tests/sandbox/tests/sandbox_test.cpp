@@ -456,6 +456,29 @@ TEST(Sandbox, PreviewsAMarketOptionOrderAtItsContractsQuotes)
     }
 }
 
+// A sale's preview brings buying power for the held shares it sells and uses it for what it sells
+// short, as a buy uses it: the demo account holds 100 KVXA and is short 50 BRKT.
+TEST(Sandbox, PreviewsAShortSaleAsAUseOfBuyingPower)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    struct Case {
+        char const* symbol;
+        char const* side;
+        char const* qty;
+        double share; // of the cost, signed
+    };
+    for (auto const& c : { Case { "KVXA", "SELL", "10", 1 }, Case { "KVXA", "SELL", "150", 1.0 / 3 },
+             Case { "BRKT", "SELL", "10", -1 }, Case { "TAPE", "SELL", "10", -1 }, Case { "KVXA", "BUY", "10", -1 } }) {
+        Json const order { { "accountId", "KVX10001" }, { "symbol", c.symbol }, { "side", c.side }, { "type", "LIMIT" },
+            { "qty", c.qty }, { "price", "50.00" }, { "timeInForce", "DAY" } };
+        auto const preview = sandbox.post("/v1/orders/preview", order, session.access).json();
+        double const cost = preview["estimatedCost"].get<double>();
+        EXPECT_NEAR(preview["buyingPowerImpact"].get<double>(), cost * c.share, 0.005)
+            << c.side << " " << c.qty << " " << c.symbol;
+    }
+}
+
 TEST(Sandbox, KeepsWatchlistsSettingsLayoutsTermsAndChats)
 {
     Running sandbox;
