@@ -8,6 +8,7 @@
 #include <kovex/features/shared/order_labels.h>
 #include <kovex/features/shared/position_log_probe.h>
 
+#include <kovex/app/stores/positions_store.h>
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/order_entry/order_entry_send.h>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kovex::features::order_entry {
 
@@ -256,7 +258,7 @@ gui::AnyElement multi_leg_card(SendPlan const& plan, std::vector<PreviewEntry> c
 }
 
 gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> const& entries,
-    std::optional<core::AccountBalance> const& balance, gui::App& app)
+    std::optional<core::AccountBalance> const& balance, HeldQuantity const& held, gui::App& app)
 {
     std::vector<core::RowPreview> previews;
     for (auto const& entry : entries) {
@@ -297,11 +299,11 @@ gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> con
         card.child(field("Buying power effect", format_amount_or_dash(totals.buying_power_effect), false, app));
         card.child(field("Resulting stock BP",
             format_amount_or_dash(
-                review_resulting_power(balance ? balance->stock_buying_power : std::nullopt, plan, entries)),
+                review_resulting_power(balance ? balance->stock_buying_power : std::nullopt, plan, entries, held)),
             true, app));
         card.child(field("Resulting options BP",
             format_amount_or_dash(
-                review_resulting_power(balance ? balance->option_buying_power : std::nullopt, plan, entries)),
+                review_resulting_power(balance ? balance->option_buying_power : std::nullopt, plan, entries, held)),
             true, app));
     }
     card.child(divider(app));
@@ -312,8 +314,8 @@ gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> con
 
 } // namespace
 
-std::optional<double> review_resulting_power(
-    std::optional<double> power, SendPlan const& plan, std::vector<PreviewEntry> const& entries)
+std::optional<double> review_resulting_power(std::optional<double> power, SendPlan const& plan,
+    std::vector<PreviewEntry> const& entries, HeldQuantity const& held)
 {
     if (!power)
         return std::nullopt;
@@ -322,12 +324,25 @@ std::optional<double> review_resulting_power(
     // A multi-leg order is previewed once, on its first row.
     std::size_t const previewed = multi_leg ? std::min<std::size_t>(rows.size(), 1) : rows.size();
     double result = *power;
+    // What each symbol still holds to sell once the rows before have gone.
+    std::map<std::string, double> left;
     for (std::size_t i = 0; i < previewed; ++i) {
+        auto const& order = rows[i].order;
         auto const* entry = entry_for(entries, rows[i].row_id);
         auto const* costs = entry ? std::get_if<core::PreviewCosts>(&entry->outcome) : nullptr;
         if (!costs || !costs->buying_power_effect)
             continue;
-        bool const debit = multi_leg ? !multi_leg_credit(plan) : rows[i].order.side == core::OrderSide::Buy;
+        bool const share_sale
+            = !multi_leg && held && order.side == core::OrderSide::Sell && order.legs.empty() && order.quantity > 0;
+        if (share_sale) {
+            auto found = left.try_emplace(order.symbol, held(order.symbol)).first;
+            double const closing = std::clamp(found->second, 0.0, order.quantity);
+            found->second -= order.quantity;
+            double const share = (2 * closing - order.quantity) / order.quantity;
+            result = core::money_sum(result, std::round(std::fabs(*costs->buying_power_effect) * share * 100) / 100);
+            continue;
+        }
+        bool const debit = multi_leg ? !multi_leg_credit(plan) : order.side == core::OrderSide::Buy;
         result = core::resulting_buying_power(result, *costs->buying_power_effect, debit);
     }
     return result;
@@ -426,7 +441,12 @@ gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, g
     else
         for (std::size_t index = 0; index < plan.staged.rows.size(); ++index)
             column.child(order_card(index, plan, review->entries, app));
-    column.child(summary_card(plan, review->entries, balance, app));
+    auto const& positions = view.stores.positions.read(app);
+    HeldQuantity const held = [&positions](std::string_view symbol) {
+        auto const position = app::position_for_symbol(positions, symbol);
+        return position ? position->quantity : 0.0;
+    };
+    column.child(summary_card(plan, review->entries, balance, held, app));
 
     auto screen = gui::div();
     screen.id("oe-review").size_full().child(std::move(column));

@@ -117,6 +117,22 @@ TEST(EntryReview, AmountsTotalsAndTheAccountNumber)
 // A buy lowers the buying power by what its preview says it spends, whichever sign the broker
 // writes the effect with; a sale raises it; a multi-leg order counts its one preview, on its first
 // row, as a debit or a credit by its price.
+// A row of the plan with its order and its preview's buying-power effect (none: the preview failed).
+void add_previewed_row(
+    SendPlan& plan, std::vector<PreviewEntry>& entries, core::OrderDraft order, std::optional<double> effect)
+{
+    core::SentRow sent;
+    sent.row_id = plan.staged.rows.size() + 1;
+    sent.order = std::move(order);
+    plan.staged.rows.push_back(sent);
+    auto& entry = entries.emplace_back();
+    entry.row_id = sent.row_id;
+    if (effect)
+        std::get<core::PreviewCosts>(entry.outcome).buying_power_effect = effect;
+    else
+        entry.outcome = std::string("Preview failed");
+}
+
 TEST(EntryReview, TheResultingBuyingPowerFallsByWhatEachBuySpendsAndRisesByWhatEachSaleBrings)
 {
     struct Row {
@@ -144,17 +160,10 @@ TEST(EntryReview, TheResultingBuyingPowerFallsByWhatEachBuySpendsAndRisesByWhatE
     for (auto const& c : cases) {
         SendPlan plan;
         std::vector<PreviewEntry> entries;
-        for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            core::SentRow sent;
-            sent.row_id = i + 1;
-            sent.order.side = c.rows[i].side;
-            plan.staged.rows.push_back(sent);
-            auto& entry = entries.emplace_back();
-            entry.row_id = sent.row_id;
-            if (c.rows[i].effect)
-                std::get<core::PreviewCosts>(entry.outcome).buying_power_effect = c.rows[i].effect;
-            else
-                entry.outcome = std::string("Preview failed");
+        for (auto const& row : c.rows) {
+            core::OrderDraft order;
+            order.side = row.side;
+            add_previewed_row(plan, entries, order, row.effect);
         }
         if (c.net_price) {
             core::OrderDraft order;
@@ -167,6 +176,47 @@ TEST(EntryReview, TheResultingBuyingPowerFallsByWhatEachBuySpendsAndRisesByWhatE
         ASSERT_TRUE(resulting) << c.what;
         EXPECT_NEAR(*resulting, *c.resulting, 1e-6) << c.what;
         EXPECT_FALSE(review_resulting_power(std::nullopt, plan, entries)) << c.what;
+    }
+}
+
+// With the positions: a sale raises the buying power for the held shares it sells, those the rows
+// before it left, and lowers it for what it sells short, whichever sign the broker writes.
+TEST(EntryReview, AShortSaleLowersTheResultingBuyingPower)
+{
+    struct Row {
+        std::string symbol;
+        double quantity;
+        double effect;
+    };
+    struct Case {
+        char const* what;
+        std::vector<Row> rows;
+        double resulting;
+    };
+    std::vector<Case> const cases {
+        { "held shares sold", { { "KVXA", 100, 1000 } }, 11'000 },
+        { "a short sale", { { "BRKT", 10, 100 } }, 9'900 },
+        { "a short sale written as a credit", { { "BRKT", 10, -100 } }, 9'900 },
+        { "half held, half short", { { "KVXA", 200, 2000 } }, 10'000 },
+        { "the second sale of the held shares is short", { { "KVXA", 100, 1000 }, { "KVXA", 100, 1000 } }, 10'000 },
+        { "no position", { { "TAPE", 10, 500 } }, 9'500 },
+    };
+    HeldQuantity const held = [](std::string_view symbol) {
+        return symbol == "KVXA" ? 100.0 : symbol == "BRKT" ? -50.0 : 0.0;
+    };
+    for (auto const& c : cases) {
+        SendPlan plan;
+        std::vector<PreviewEntry> entries;
+        for (auto const& row : c.rows) {
+            core::OrderDraft order;
+            order.side = core::OrderSide::Sell;
+            order.symbol = row.symbol;
+            order.quantity = row.quantity;
+            add_previewed_row(plan, entries, order, row.effect);
+        }
+        auto const resulting = review_resulting_power(10'000, plan, entries, held);
+        ASSERT_TRUE(resulting) << c.what;
+        EXPECT_NEAR(*resulting, c.resulting, 1e-6) << c.what;
     }
 }
 

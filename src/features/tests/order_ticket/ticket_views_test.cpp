@@ -170,6 +170,35 @@ TEST(TicketPreview, ShowsTheTotalItsBreakdownAndOneChipPerError)
     EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
 }
 
+// A sale's preview brings buying power for the held shares it sells and spends it for what it
+// sells short, whichever sign the broker writes the effect with: 100 AAPL sold with 100, 50 or
+// none held, the effect $1,250.00.
+TEST(TicketPreview, AShortSaleSpendsBuyingPowerAndASaleOfHeldSharesBringsIt)
+{
+    PanelHarness h;
+    h.balance(10'000);
+    h.act([](OrderTicket& t, gui::Window&, auto& cx) { flip_ticket_side(t, cx); });
+    struct Case {
+        double held;
+        double effect;
+        char const* resulting;
+    };
+    for (auto const& c : std::array<Case, 4> { {
+             { 100, 1250, "$11,250.00" },
+             { 100, -1250, "$11,250.00" },
+             { 50, 1250, "$10,000.00" },
+             { 0, 1250, "$8,750.00" },
+         } }) {
+        h.hold(c.held > 0 ? std::vector { testing::position("AAPL", c.held) } : std::vector<core::PositionRecord> {});
+        core::PreviewCosts costs;
+        costs.estimated_cost = 1250;
+        costs.buying_power_effect = c.effect;
+        h.act([&](OrderTicket& t, gui::Window&, auto&) { t.stage = stage::Preview { costs }; });
+        h.redraw();
+        EXPECT_TRUE(h.drew(c.resulting)) << c.held << " held, effect " << c.effect;
+    }
+}
+
 TEST(TicketExitsSummary, ShowsEachExitWithItsMoneyAndTheRatio)
 {
     ExitFigures const figures { .take_profit = 165,
