@@ -496,7 +496,6 @@
             armed = null;
         }
         return {
-            armed: function () { return armed; },
             disarm: disarm,
             press: function (side, ask) {
                 if (ask && armed !== side) {

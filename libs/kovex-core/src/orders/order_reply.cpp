@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -96,6 +97,13 @@ double resulting_buying_power(double power, double effect, bool debit)
 {
     double const spent = std::fabs(effect);
     return money_sum(power, debit ? -spent : spent);
+}
+
+double resulting_buying_power_after_sale(double power, double effect, double held, double quantity)
+{
+    double const closing = std::clamp(held, 0.0, quantity);
+    double const share = (2 * closing - quantity) / quantity;
+    return money_sum(power, std::round(std::fabs(effect) * share * 100) / 100);
 }
 
 } // namespace kovex::core

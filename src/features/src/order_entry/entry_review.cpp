@@ -336,10 +336,9 @@ std::optional<double> review_resulting_power(std::optional<double> power, SendPl
             = !multi_leg && held && order.side == core::OrderSide::Sell && order.legs.empty() && order.quantity > 0;
         if (share_sale) {
             auto found = left.try_emplace(order.symbol, held(order.symbol)).first;
-            double const closing = std::clamp(found->second, 0.0, order.quantity);
+            result = core::resulting_buying_power_after_sale(
+                result, *costs->buying_power_effect, found->second, order.quantity);
             found->second -= order.quantity;
-            double const share = (2 * closing - order.quantity) / order.quantity;
-            result = core::money_sum(result, std::round(std::fabs(*costs->buying_power_effect) * share * 100) / 100);
             continue;
         }
         bool const debit = multi_leg ? !multi_leg_credit(plan) : order.side == core::OrderSide::Buy;

@@ -19,7 +19,6 @@
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/orders/order_reply.h>
-#include <kovex/core/price_grid.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/chips.h>
@@ -28,7 +27,6 @@
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace kovex::features::order_ticket {
@@ -114,20 +112,16 @@ bool order_is_debit(OrderTicket const& ticket)
     return price && *price < 0 ? !buy : buy;
 }
 
-// How the preview's effect moves the buying power, as a signed share of its size: a debit spends
-// it all; a sale of shares brings it for the held shares it sells and spends it for what it sells
-// short, as a buy does (the broker's sign is not relied on).
-double effect_share(OrderTicket const& ticket, gui::App& app)
+// The buying power left after the previewed order: a sale of shares brings it for the held
+// shares it sells and spends it for what it sells short (the broker's sign is not relied on).
+double resulting_power(OrderTicket const& ticket, double power, double effect, gui::App& app)
 {
-    if (order_is_debit(ticket))
-        return -1;
-    if (ticket.side != core::OrderSide::Sell || !ticket.legs.empty())
-        return 1;
+    bool const debit = order_is_debit(ticket);
     auto const quantity = input_positive_number(ticket.quantity_input, app);
-    if (!quantity)
-        return 1;
-    double const closing = std::clamp(held_quantity(ticket, ticket.symbol, app), 0.0, *quantity);
-    return (2 * closing - *quantity) / *quantity;
+    if (!debit && ticket.side == core::OrderSide::Sell && ticket.legs.empty() && quantity)
+        return core::resulting_buying_power_after_sale(
+            power, effect, held_quantity(ticket, ticket.symbol, app), *quantity);
+    return core::resulting_buying_power(power, effect, debit);
 }
 
 } // namespace
@@ -161,13 +155,10 @@ gui::AnyElement render_preview_screen(TicketDraw const& d, core::PreviewCosts co
     auto const muted = color(&ThemePalette::text_muted, d.app);
     auto const balance = balance_of(d);
     double const effect = costs.buying_power_effect.value_or(0);
-    double const share = effect_share(d.ticket, d.app);
     auto const resulting = [&](std::optional<double> power) -> std::optional<double> {
         if (!balance || !power)
             return std::nullopt;
-        if (share == 1 || share == -1)
-            return core::resulting_buying_power(*power, effect, share < 0);
-        return core::money_sum(*power, std::round(std::fabs(effect) * share * 100) / 100);
+        return resulting_power(d.ticket, *power, effect, d.app);
     };
     auto screen = screen_column();
     screen.id("oet-preview")

@@ -48,6 +48,11 @@ PreviewCosts read_preview_reply(Json const& value);
 // spread paid for) lowers the power, a credit raises it.
 double resulting_buying_power(double power, double effect, bool debit);
 
+// The buying power left after a sale of `quantity` shares (above 0) with `held` shares held
+// (signed): the effect's size is brought for the held shares it sells and spent for what it
+// sells short, whichever sign the broker writes it with; in exact cents.
+double resulting_buying_power_after_sale(double power, double effect, double held, double quantity);
+
 // A non-empty string is its own text; an object gives its first present key of `message`,
 // `description`, `text` when that holds a non-empty string; anything else gives nothing.
 std::optional<std::string> message_text(Json const& element);
