@@ -83,14 +83,32 @@ void AccountHub::position_changed(std::string const& account, std::string const&
         = std::find_if(positions.begin(), positions.end(), [&](Position const& p) { return p.symbol == symbol; });
     // A closed position is told with a quantity of zero.
     Position closed { symbol, "STOCK", 0, 0, 0, timestamp_now() };
-    broadcast(account,
-        Json { { "type", "event" },
-            { "payload",
-                { { "name", "account.position" },
-                    { "data", position_json(found != positions.end() ? *found : closed, m_sandbox.feed()) } } } });
+    send_position(account, position_json(found != positions.end() ? *found : closed, m_sandbox.feed()));
     broadcast(account,
         Json { { "type", "event" },
             { "payload", { { "name", "account.balance" }, { "data", balances_json(m_sandbox, account) } } } });
+}
+
+void AccountHub::send_position(std::string const& account, Json position)
+{
+    m_told_day_pnl[account][position["symbol"].get<std::string>()] = position["dailyPl"];
+    broadcast(account,
+        Json {
+            { "type", "event" }, { "payload", { { "name", "account.position" }, { "data", std::move(position) } } } });
+}
+
+void AccountHub::feed_moved()
+{
+    for (auto const& [account, positions] : m_sandbox.state().positions) {
+        for (auto const& position : positions) {
+            if (position.quantity == 0)
+                continue;
+            auto marked = position_json(position, m_sandbox.feed());
+            auto const told = m_told_day_pnl[account].find(position.symbol);
+            if (told == m_told_day_pnl[account].end() || told->second != marked["dailyPl"])
+                send_position(account, std::move(marked));
+        }
+    }
 }
 
 void AccountHub::watchlists_changed()

@@ -8,6 +8,7 @@
 #include "server.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     void order_changed(Order const& order);
     void position_changed(std::string const& account, std::string const& symbol);
     void watchlists_changed();
+    // The feed moved: each open position whose day's profit or loss it changed is told again,
+    // as a broker's stream re-marks its positions at their quotes.
+    void feed_moved();
 
     // A test's fault for every connection: "close" (with its code and reason), "drop" (the
     // TCP connection, without a close frame), "silence" (nothing more is sent), "auth-expired"
@@ -45,8 +49,11 @@ public:
 
 private:
     void broadcast(std::string const& account, Json const& message);
+    void send_position(std::string const& account, Json position);
 
     Sandbox& m_sandbox;
+    // The day's profit or loss last told of each account's position (by account, then symbol).
+    std::map<std::string, std::map<std::string, Json>> m_told_day_pnl;
     ConnectionList<Connection> m_connections;
 };
 

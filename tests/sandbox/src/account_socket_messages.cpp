@@ -23,7 +23,9 @@ Json balances_json(Sandbox& sandbox, std::string const& account)
         market_value += value;
         initial += std::abs(value) * (option ? 1.0 : 0.5);
         maintenance += std::abs(value) * (option ? 1.0 : 0.25);
-        day_change += position_day_pnl(position, sandbox.feed()) + position.realized_today;
+        // Open positions at their day's move, closed parts at what they realised against the
+        // same references.
+        day_change += position_day_pnl(position, sandbox.feed()) + position.mtm_realized_today;
     }
     double const cash = sandbox.state().cash[account];
     double const equity = cash + market_value;

@@ -2,6 +2,7 @@
 #include "orders.h"
 
 #include "mix.h"
+#include "positions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -175,7 +176,7 @@ void OrderBook::changed(Order const& order)
         on_change(order);
 }
 
-void OrderBook::fill(Order& order, double price, State& state)
+void OrderBook::fill(Order& order, double price, PriceFeed const& feed, State& state)
 {
     double const before = order.cum_qty;
     double const quantity = order.qty - before;
@@ -184,30 +185,11 @@ void OrderBook::fill(Order& order, double price, State& state)
     order.status = "FILLED";
     order.text.clear();
     order.updated_at = timestamp_now();
-    // The position follows: an average price while it grows, realised profit while it shrinks.
-    auto& positions = state.positions[order.account_id];
-    auto held
-        = std::find_if(positions.begin(), positions.end(), [&](Position const& p) { return p.symbol == order.symbol; });
     double const signed_quantity = order.side == "BUY" ? quantity : -quantity;
     double const multiplier = order.security_type == "OPT" ? 100 : 1;
     state.cash[order.account_id] -= signed_quantity * price * multiplier;
-    if (held == positions.end()) {
-        positions.push_back({ order.symbol, order.security_type == "OPT" ? "OPTION" : "STOCK", signed_quantity, price,
-            0, order.updated_at });
-    } else if ((held->quantity >= 0) == (signed_quantity >= 0)) {
-        double const total = held->quantity + signed_quantity;
-        held->average_price = (held->average_price * held->quantity + price * signed_quantity) / total;
-        held->quantity = total;
-    } else {
-        double const closed = std::min(std::abs(signed_quantity), std::abs(held->quantity));
-        held->realized_today += closed * (price - held->average_price) * (held->quantity > 0 ? 1 : -1) * multiplier;
-        held->quantity += signed_quantity;
-        // A flat position stays listed for the day, with what it realised.
-        if (std::abs(held->quantity) < 1e-9)
-            held->quantity = 0;
-        else if ((held->quantity > 0) == (signed_quantity > 0))
-            held->average_price = price; // turned through zero: the rest opened at this price
-    }
+    apply_fill(state.positions[order.account_id], order.symbol, order.security_type == "OPT" ? "OPTION" : "STOCK",
+        signed_quantity, price, feed, order.updated_at);
     changed(order);
     if (on_fill)
         on_fill(order.account_id, order.symbol);
@@ -252,7 +234,7 @@ void OrderBook::fill_marketable(PriceFeed const& feed, State& state)
             bool const limit_reached
                 = order.type == "MARKET" || order.type == "STOP" || (buy ? order.price >= touch : order.price <= touch);
             if (triggered && limit_reached) {
-                fill(order, touch, state);
+                fill(order, touch, feed, state);
                 moved = true;
             } else if (order.time_in_force == "IOC" || order.time_in_force == "FOK") {
                 // Unfilled at once: cancelled, and what waits on it with it.

@@ -89,7 +89,7 @@ public:
     std::function<void(std::string const& account, std::string const& symbol)> on_fill;
 
 private:
-    void fill(Order& order, double price, State& state);
+    void fill(Order& order, double price, PriceFeed const& feed, State& state);
     void changed(Order const& order);
     void release_after_fill(Order const& order);
 

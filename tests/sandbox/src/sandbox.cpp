@@ -101,6 +101,7 @@ void Sandbox::step_feed(std::uint64_t steps)
     m_feed.step(steps);
     m_book.match(m_feed, m_state);
     m_market.feed_moved();
+    m_accounts.feed_moved();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "feed.h"
 #include "market_socket.h"
 #include "orders.h"
+#include "positions.h"
 #include "router.h"
 #include "rsa.h"
 #include "server.h"
@@ -91,18 +92,6 @@ private:
     TvStream m_tv_stream { Clock::now() };
     Router m_tv_routes;
 };
-
-// Shares a unit of the position: 100 an option contract, 1 a share.
-double contract_size(Position const& position);
-// The quote a position is marked to: the feed's, or a contract's from the option model; none
-// for a symbol neither knows.
-std::optional<Quote> position_quote(Position const& position, PriceFeed const& feed);
-// The day's profit or loss of an open position at its last price.
-double position_day_pnl(Position const& position, PriceFeed const& feed);
-// Quantity times last price times the contract size; short positions are negative.
-double position_market_value(Position const& position, PriceFeed const& feed);
-// A position as the positions list and the account socket give it, marked to the feed.
-Json position_json(Position const& position, PriceFeed const& feed);
 
 // The watchlists as the REST answers and the account socket give them.
 Json watchlists_json(std::vector<Watchlist> const& lists);

@@ -37,8 +37,11 @@ struct Position {
     std::string security_type { "STOCK" };
     double quantity { 0 };
     double average_price { 0 };
+    // Realised today against cost, and against the day's reference price (the previous close,
+    // or the price of what was opened today): the second is what a close adds to the day's change.
     double realized_today { 0 };
     std::string created_at;
+    double mtm_realized_today { 0 };
 };
 
 struct Watchlist {

@@ -126,5 +126,96 @@ TEST(SandboxBalances, APositionOpenedOnNewYorksDateMovesTodayFromItsPrice)
     }
 }
 
+// A position's part of the day's change: its open day's move and what its closes realised
+// against the day's reference.
+double day_part(Json const& position)
+{
+    return number(position["dailyPl"]) + number(position["mtmRealizedPnL"]);
+}
+
+Json held(Json const& positions, std::string const& symbol)
+{
+    for (auto const& position : positions)
+        if (position["symbol"] == symbol)
+            return position;
+    ADD_FAILURE() << symbol << " is not listed in " << positions.dump();
+    return Json();
+}
+
+TEST(SandboxBalances, AClosingFillMovesTheDaysChangeOnlyByItsPriceAgainstTheLast)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    sandbox.post("/__sandbox/feed/step", Json { { "steps", 20 } });
+    struct Case {
+        std::string symbol;
+        char const* side;
+        double quantity;
+        double average;
+    };
+    // Both held from before today: the long KVXA sold at the bid, the short BRKT covered at the
+    // ask; each close realises against the previous close what its open part stood at.
+    for (auto const& [symbol, side, quantity, average] :
+        std::array<Case, 2> { { { "KVXA", "SELL", 100, 180.50 }, { "BRKT", "BUY", -50, 44.00 } } }) {
+        auto const before = account_snapshot(sandbox, session.access, "KVX10001");
+        auto const quote = sandbox.get("/__sandbox/quote/" + symbol).json();
+        auto const placed = sandbox.post("/v1/orders",
+            Json { { "accountId", "KVX10001" }, { "symbol", symbol }, { "side", side }, { "type", "MARKET" },
+                { "qty", std::to_string(static_cast<int>(std::abs(quantity))) }, { "timeInForce", "DAY" } },
+            session.access);
+        ASSERT_EQ(placed.status, 200) << placed.body;
+        double const fill = number(quote[quantity > 0 ? "bid" : "ask"]);
+        auto const after = account_snapshot(sandbox, session.access, "KVX10001");
+        auto const closed = held(after["positions"], symbol);
+        EXPECT_EQ(number(closed["quantity"]), 0) << symbol;
+        EXPECT_NEAR(number(closed["mtmRealizedPnL"]), (fill - number(quote["previousClose"])) * quantity, 0.006)
+            << symbol;
+        EXPECT_NEAR(number(closed["todayRealizedPnL"]), (fill - average) * quantity, 0.006) << symbol;
+        EXPECT_NEAR(day_part(closed) - day_part(held(before["positions"], symbol)),
+            (fill - number(quote["last"])) * quantity, 0.011)
+            << symbol;
+        // The day started where it started: equity moved by what the day's change moved by.
+        EXPECT_NEAR(number(after["account"]["sodTtlEquity"]), number(before["account"]["sodTtlEquity"]), 0.011)
+            << symbol;
+    }
+}
+
+TEST(SandboxBalances, TheStreamReMarksAnOpenPositionsDayProfitAtEachQuote)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    AccountClient client(sandbox.port());
+    client.send(auth_frame(session.access));
+    client.next();
+    client.send(Json { { "type", "subscribe" }, { "id", "account" },
+        { "payload", { { "topic", "account" }, { "params", { { "accountId", "KVX10001" } } } } } });
+    client.next();
+    auto const ask = number(sandbox.get("/__sandbox/quote/TAPE").json()["ask"]);
+    sandbox.post("/v1/orders",
+        Json { { "accountId", "KVX10001" }, { "symbol", "TAPE" }, { "side", "BUY" }, { "type", "MARKET" },
+            { "qty", "10" }, { "timeInForce", "DAY" } },
+        session.access);
+    auto const next_tape = [&] {
+        while (auto event = client.next_event("account.position")) {
+            if ((*event)["payload"]["data"]["symbol"] == "TAPE")
+                return (*event)["payload"]["data"];
+        }
+        ADD_FAILURE() << "the socket closed";
+        return Json();
+    };
+    EXPECT_EQ(number(next_tape()["averagePrice"]), ask);
+    // Three new last prices, each told with the day's move from the fill (bought today).
+    double last = number(sandbox.get("/__sandbox/quote/TAPE").json()["last"]);
+    for (int quotes = 0; quotes < 3;) {
+        sandbox.post("/__sandbox/feed/step", Json { { "steps", 1 } });
+        double const now = number(sandbox.get("/__sandbox/quote/TAPE").json()["last"]);
+        if (now == last)
+            continue;
+        last = now;
+        ++quotes;
+        EXPECT_NEAR(number(next_tape()["dailyPl"]), (now - ask) * 10, 0.006) << "quote " << quotes;
+    }
+}
+
 } // namespace
 } // namespace kovex::sandbox
