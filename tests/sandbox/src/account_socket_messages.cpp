@@ -53,11 +53,13 @@ Json balances_json(Sandbox& sandbox, std::string const& account)
 
 namespace {
 
-// A profit-and-loss series from the seed: one point per interval back to the start.
+// A profit-and-loss series from the seed: one point per interval back to the start, which
+// lies past the longest range each interval draws (a week of 15 minutes, a month of hours,
+// two years of days, so that three months, a year and all of it differ).
 Json pnl_json(std::uint64_t seed, std::string const& interval)
 {
     std::int64_t const step = interval == "15m" ? 900 : interval == "1h" ? 3600 : 86400;
-    std::size_t const points = interval == "1d" ? 90 : 96;
+    std::size_t const points = interval == "15m" ? 8 * 96 : interval == "1h" ? 32 * 24 : 2 * 366;
     auto const now
         = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     Json times = Json::array();

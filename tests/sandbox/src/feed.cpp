@@ -5,6 +5,7 @@
 #include "mix.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace kovex::sandbox {
@@ -43,10 +44,28 @@ double price_at(SymbolInfo const& info, std::int64_t ticks)
     return round_to_tick(std::max(info.base_price + static_cast<double>(ticks) * tick, 5 * tick));
 }
 
+// A step's move in ticks and its print, from the step's draw.
+std::int64_t step_ticks(std::uint64_t draw)
+{
+    return static_cast<std::int64_t>(draw % 5) - 2;
+}
+
+std::int64_t step_size(std::uint64_t draw)
+{
+    return mean_step_size + static_cast<std::int64_t>((draw >> 8) % 5 - 2) * 100;
+}
+
+std::int64_t unix_now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 PriceFeed::PriceFeed(std::uint64_t seed)
     : m_seed(seed)
+    , m_started(unix_now())
 {
     for (auto const& info : universe()) {
         if (info.kind == "option_root")
@@ -62,17 +81,37 @@ PriceFeed::PriceFeed(std::uint64_t seed)
 
 void PriceFeed::step(std::uint64_t steps)
 {
+    auto const now = unix_now();
     for (std::uint64_t i = 0; i < steps; ++i) {
         ++m_steps;
+        m_step_times.push_back(now);
         for (auto& [symbol, walk] : m_walks) {
             auto const draw = mix(m_seed ^ walk.symbol_draw ^ mix(m_steps));
-            walk.ticks_from_base += static_cast<std::int64_t>(draw % 5) - 2;
+            walk.ticks_from_base += step_ticks(draw);
             walk.highest_ticks = std::max(walk.highest_ticks, walk.ticks_from_base);
             walk.lowest_ticks = std::min(walk.lowest_ticks, walk.ticks_from_base);
-            walk.last_size = mean_step_size + static_cast<std::int64_t>((draw >> 8) % 5 - 2) * 100;
+            walk.last_size = step_size(draw);
             walk.volume += walk.last_size;
         }
     }
+}
+
+std::vector<TapeStep> PriceFeed::tape(std::string const& symbol) const
+{
+    auto const found = m_walks.find(symbol);
+    if (found == m_walks.end())
+        return {};
+    auto const& walk = found->second;
+    std::vector<TapeStep> steps;
+    steps.reserve(static_cast<std::size_t>(m_steps) + 1);
+    steps.push_back({ price_at(*walk.info, 0), 0 });
+    std::int64_t ticks = 0;
+    for (std::uint64_t step = 1; step <= m_steps; ++step) {
+        auto const draw = mix(m_seed ^ walk.symbol_draw ^ mix(step));
+        ticks += step_ticks(draw);
+        steps.push_back({ price_at(*walk.info, ticks), step_size(draw) });
+    }
+    return steps;
 }
 
 Quote PriceFeed::quote_of(Walk const& walk) const

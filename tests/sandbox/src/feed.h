@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kovex::sandbox {
 
@@ -47,6 +48,12 @@ inline constexpr int average_price_places = 4;
 // same rate.
 inline constexpr std::int64_t mean_step_size = 300;
 
+// One step of a symbol's tape: the last price after it and the size it printed.
+struct TapeStep {
+    double price { 0 };
+    std::int64_t size { 0 };
+};
+
 class PriceFeed {
 public:
     explicit PriceFeed(std::uint64_t seed);
@@ -56,6 +63,13 @@ public:
     void step(std::uint64_t steps = 1);
     std::uint64_t steps() const { return m_steps; }
     std::uint64_t seed() const { return m_seed; }
+    // The symbol's tape so far: where it opened (with no size), then each step's last price and
+    // print, drawn again from the seed; empty for a symbol the feed does not quote.
+    std::vector<TapeStep> tape(std::string const& symbol) const;
+    // When the feed started and when each step was taken (Unix seconds), for the history of the
+    // bars since the start.
+    std::int64_t started() const { return m_started; }
+    std::vector<std::int64_t> const& step_times() const { return m_step_times; }
 
 private:
     // A symbol's walk, with what a quote needs of the symbol found once: its entry in the
@@ -74,6 +88,8 @@ private:
 
     std::uint64_t m_seed;
     std::uint64_t m_steps { 0 };
+    std::int64_t m_started { 0 };
+    std::vector<std::int64_t> m_step_times;
     std::unordered_map<std::string, Walk> m_walks;
 };
 

@@ -11,20 +11,28 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace kovex::sandbox {
 namespace {
 
+// An account socket past its authentication.
+std::unique_ptr<AccountClient> authenticated(Running& sandbox, std::string const& token)
+{
+    auto client = std::make_unique<AccountClient>(sandbox.port());
+    client->send(auth_frame(token));
+    client->next();
+    return client;
+}
+
 // The account topic's snapshot of an account: its positions and its balances.
 Json account_snapshot(Running& sandbox, std::string const& token, std::string const& account)
 {
-    AccountClient client(sandbox.port());
-    client.send(auth_frame(token));
-    client.next();
-    client.send(Json { { "type", "subscribe" }, { "id", "balances" },
+    auto const client = authenticated(sandbox, token);
+    client->send(Json { { "type", "subscribe" }, { "id", "balances" },
         { "payload", { { "topic", "account" }, { "params", { { "accountId", account } } } } } });
-    return (*client.next())["payload"]["data"];
+    return (*client->next())["payload"]["data"];
 }
 
 double number(Json const& value)
@@ -184,9 +192,8 @@ TEST(SandboxBalances, TheStreamReMarksAnOpenPositionsDayProfitAtEachQuote)
 {
     Running sandbox;
     auto const session = sign_in(sandbox);
-    AccountClient client(sandbox.port());
-    client.send(auth_frame(session.access));
-    client.next();
+    auto const socket = authenticated(sandbox, session.access);
+    auto& client = *socket;
     client.send(Json { { "type", "subscribe" }, { "id", "account" },
         { "payload", { { "topic", "account" }, { "params", { { "accountId", "KVX10001" } } } } } });
     client.next();
@@ -214,6 +221,30 @@ TEST(SandboxBalances, TheStreamReMarksAnOpenPositionsDayProfitAtEachQuote)
         last = now;
         ++quotes;
         EXPECT_NEAR(number(next_tape()["dailyPl"]), (now - ask) * 10, 0.006) << "quote " << quotes;
+    }
+}
+
+TEST(SandboxBalances, EachProfitSeriesReachesPastTheLongestRangeItDraws)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    auto const socket = authenticated(sandbox, session.access);
+    auto& client = *socket;
+    struct Case {
+        char const* interval;
+        std::int64_t range; // seconds
+    };
+    for (auto const& [interval, range] : std::array<Case, 3> { {
+             { "15m", 7 * 86'400 },
+             { "1h", 31 * 86'400 },
+             { "1d", 2 * 365 * 86'400 },
+         } }) {
+        client.send(Json { { "type", "subscribe" }, { "id", interval },
+            { "payload",
+                { { "topic", "pnl" }, { "params", { { "accountId", "KVX10001" }, { "interval", interval } } } } } });
+        auto const times = (*client.next())["payload"]["data"]["t"];
+        ASSERT_GT(times.size(), 1u) << interval;
+        EXPECT_GT(times.back().get<std::int64_t>() - times.front().get<std::int64_t>(), range) << interval;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -105,6 +107,43 @@ TEST(SandboxChartHistory, AStockOnQuotesAloneGetsEachStepsPrintWithItsSizeInTheV
         auto const quote = sandbox.get("/__sandbox/quote/KVXA").json();
         EXPECT_EQ(static_cast<std::int64_t>(read_le(print, 40, 8)), std::llround(quote["last"].get<double>() * 1e6))
             << "the print carries the last price";
+    }
+}
+
+TEST(SandboxChartHistory, MinuteBarsBeforeTheStartEndAtTheFirstQuoteAndMoveAsTheTapeDoes)
+{
+    auto const unix_now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    std::int64_t const before = unix_now();
+    Running sandbox;
+    std::int64_t const after = unix_now();
+    sandbox.add_token("at-test");
+    double const first = sandbox.get("/__sandbox/quote/KVXA").json()["last"].get<double>();
+    sandbox.post("/__sandbox/feed/step", Json { { "steps", 20 } });
+    auto const quote = sandbox.get("/__sandbox/quote/KVXA").json();
+    auto const bars = history(sandbox, "1", unix_now(), 30);
+    ASSERT_EQ(bars["c"].size(), 30u) << bars.dump();
+    auto const at = [&](char const* member, std::size_t bar) { return bars[member][bar].get<double>(); };
+    // The bar holding the start opens at the first quote, and the one before it closes there.
+    std::size_t opening = 0;
+    for (std::size_t bar = 1; bar < 30; ++bar) {
+        auto const start = bars["t"][bar].get<std::int64_t>();
+        if (start <= after && before < start + 60)
+            opening = bar;
+    }
+    ASSERT_GT(opening, 20u);
+    EXPECT_NEAR(at("c", opening - 1), first, 0.005);
+    EXPECT_NEAR(at("o", opening), first, 0.005);
+    EXPECT_EQ(at("c", 29), quote["last"].get<double>()) << "the newest bar closes at the last sale";
+    EXPECT_LE(at("l", 29), quote["low"].get<double>());
+    EXPECT_GE(at("h", 29), quote["high"].get<double>());
+    // A minute of the feed's steps (a step a second, -2 to +2 cents each) moves cents, not dollars.
+    for (std::size_t bar = 0; bar + 1 < opening; ++bar) {
+        EXPECT_LE(std::abs(at("c", bar) - at("o", bar)), 0.20) << "bar " << bar;
+        EXPECT_EQ(at("o", bar + 1), at("c", bar)) << "bar " << bar;
+        EXPECT_LE(at("h", bar) - at("l", bar), 0.40) << "bar " << bar;
     }
 }
 
