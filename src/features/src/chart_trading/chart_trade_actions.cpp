@@ -462,6 +462,7 @@ void cancel_chart_trade_review(NativeChartView& view, ChartContext& cx)
 {
     if (view.trading && view.trading->review) {
         view.trading->review.reset();
+        refresh_trade_overlay(view, cx.app());
         cx.notify();
     }
 }

@@ -197,6 +197,10 @@ void refresh_trade_overlay(NativeChartView& view, gui::App& app)
     } else if (trading.keyboard_move) {
         moving = trading.keyboard_move->target;
         moving_price = trading.keyboard_move->price;
+    } else if (auto const* move = trading.review ? std::get_if<MoveOrderRequest>(&trading.review->request) : nullptr) {
+        // A move waiting for its confirm keeps its line at the price the confirm sends.
+        moving = ChartLineRef { OrderLineRef { move->order_id, move->limit } };
+        moving_price = move->price;
     }
     auto const [up, down] = native_chart::preset_candle_colors(trading.built_preset);
     auto const context = chart_trade_context(view);

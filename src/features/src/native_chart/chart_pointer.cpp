@@ -71,6 +71,13 @@ void chart_changed(NativeChartView& view, bool changed, gui::Context<NativeChart
     cx.notify();
 }
 
+// The pointer gone from the engine's view: no crosshair, none shared with the other cells.
+void drop_crosshair(NativeChartView& view, gui::Context<NativeChartView>& cx)
+{
+    chart_changed(view, engine_leave(view_input(view, cx.app())), cx);
+    share_crosshair_time(view, cx);
+}
+
 // A pan begun before a trade menu or review opened ends at the next move: the chart stays still
 // under it.
 bool end_pan_under_popup(NativeChartView& view, gui::Context<NativeChartView>& cx)
@@ -190,8 +197,13 @@ void handle_chart_mouse_down(
         cx.notify();
     }
     focus_pressed_cell(view, cx);
-    if (chart_trading::trading_mouse_down(view, *at, event, cx))
+    if (chart_trading::trading_mouse_down(view, *at, event, cx)) {
+        // The engine gets none of a line's drag: its crosshair would stay at the press, its
+        // price label on the axis over the moved line's.
+        if (view.trading && view.trading->drag)
+            drop_crosshair(view, cx);
         return;
+    }
     if (chart_trading::ticket_click_down(view, *at, event, staged_before, cx))
         return;
     chart_changed(view, engine_press(view_input(view, cx.app()), *at, event), cx);
@@ -219,8 +231,7 @@ void handle_chart_hover_change(NativeChartView& view, bool hovered, gui::Context
 {
     if (hovered)
         return;
-    chart_changed(view, engine_leave(view_input(view, cx.app())), cx);
-    share_crosshair_time(view, cx);
+    drop_crosshair(view, cx);
 }
 
 bool chart_wheel_handler(NativeChartView& view, gui::ScrollWheelEvent const& event, gui::Context<NativeChartView>& cx)

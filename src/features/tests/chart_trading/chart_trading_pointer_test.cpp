@@ -3,6 +3,8 @@
 // a symbol, answers reaching the cells and themes changing; and the Shift, Alt and Ctrl presses
 // that reach the order ticket, the busy note, and the wheel, a pan and a press under an open menu
 // or review.
+#include <kovex/chart/axis_labels.h>
+#include <kovex/chart/price_ticks.h>
 #include <kovex/features/chart_trading/busy_labels.h>
 #include <kovex/features/chart_trading/chart_trade_actions.h>
 #include <kovex/features/chart_trading/chart_trading_view.h>
@@ -307,6 +309,65 @@ TEST(ChartTradingView, AMovedOrdersTagNamesItsExitKindAndASellTakesTheStopLossCo
     });
     t.draw();
     EXPECT_TRUE(t.state().overlay->chips.empty());
+}
+
+TEST(ChartTradingView, ADraggedOrdersLineWaitsForItsConfirmAtThePriceTheConfirmSends)
+{
+    Trading t(std::nullopt, { aapl_order("buy", core::OrderSide::Buy, "LIMIT", 100, 110.0) });
+    auto const& engine = t.w.primary().chart->engine();
+    auto const pane = chart_pane(engine);
+    auto const x = pane.left + pane.width / 3;
+    auto const label_of = [&](double price) {
+        return chart::price_label(engine.displayed_range, pane.height, price, engine.price_increment);
+    };
+    // The prices the axis shows: the lines' tags and the crosshair's label.
+    auto const axis = [&] {
+        std::vector<std::string> texts;
+        for (auto const& tag : chart::price_axis_labels(engine.displayed_range, pane.top, pane.height,
+                 engine.order_lines, engine.price_increment, engine.chrome))
+            texts.push_back(tag.text);
+        if (engine.hover)
+            texts.push_back(label_of(overlay_price_at_y(pane, engine.hover->y)));
+        return texts;
+    };
+    // The pointer comes to the line from just above it, presses and drags it up to about 115.
+    auto const drag_up = [&] {
+        auto at = t.point(110, x);
+        at.y -= 2;
+        t.w.t.mouse_move(*t.w.window, at);
+        t.draw();
+        t.w.t.mouse_down(*t.w.window, at);
+        t.w.t.mouse_move(*t.w.window, t.point(113, x), gui::MouseButton::Left);
+        t.w.t.mouse_move(*t.w.window, t.point(115, x), gui::MouseButton::Left);
+        t.w.t.mouse_up(*t.w.window, t.point(115, x));
+        t.draw();
+        EXPECT_TRUE(t.state().review);
+        return t.state().review ? std::get<MoveOrderRequest>(t.state().review->request).price : 0.0;
+    };
+    auto const price = drag_up();
+    ASSERT_NE(label_of(price), label_of(110));
+    ASSERT_EQ(engine.order_lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(engine.order_lines[0].price, price);
+    EXPECT_EQ(axis(), std::vector { label_of(price) }) << "neither the old price nor the press point's";
+
+    t.press("escape");
+    EXPECT_FALSE(t.state().review);
+    EXPECT_DOUBLE_EQ(engine.order_lines[0].price, 110);
+    EXPECT_EQ(axis(), std::vector { label_of(110) });
+
+    // Confirmed, the move sends that price and the line follows the order there.
+    EXPECT_DOUBLE_EQ(drag_up(), price);
+    t.w.t.advance_clock(350ms);
+    t.press("enter");
+    ASSERT_EQ(t.replaced().size(), 1u);
+    EXPECT_EQ(t.replaced()[0].price, format_line_price(price));
+    t.orders.update(t.w.t.app(), [&](app::OrdersStore& store, gui::Context<app::OrdersStore>& cx) {
+        store.orders[0].limit_price = price;
+        cx.notify();
+    });
+    t.draw();
+    EXPECT_DOUBLE_EQ(engine.order_lines[0].price, price);
+    EXPECT_EQ(axis(), std::vector { label_of(price) });
 }
 
 TEST(ChartTradingView, CancellingAHeldExitOrItsEntrySaysNothingOfPartnersAndTheEntryTakesItsExits)
