@@ -1,5 +1,6 @@
 // kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] [--feed-ms MS]
-// [--signing-key KEY]: the broker's back end on loopback, for the terminal and its tests.
+// [--signing-key KEY] [--state-file PATH [--fresh-state]]: the broker's back end on loopback,
+// for the terminal and its tests.
 #include "sandbox.h"
 
 #include <boost/asio/signal_set.hpp>
@@ -23,7 +24,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] "
-        "[--feed-ms MS] [--signing-key KEY]\n");
+        "[--feed-ms MS] [--signing-key KEY] [--state-file PATH [--fresh-state]]\n");
     return 2;
 }
 
@@ -34,8 +35,12 @@ int main(int argc, char** argv)
     using namespace kovex::sandbox;
     Options options;
     unsigned port = 0;
-    for (int i = 1; i + 1 < argc + 1; ++i) {
+    for (int i = 1; i < argc; ++i) {
         std::string_view const flag = argv[i];
+        if (flag == "--fresh-state") {
+            options.fresh_state = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         std::string_view const value = argv[++i];
@@ -51,6 +56,8 @@ int main(int argc, char** argv)
             options.feed_interval = std::chrono::milliseconds(millis);
         } else if (flag == "--signing-key" && !value.empty()) {
             options.signing_key = std::string(value);
+        } else if (flag == "--state-file" && !value.empty()) {
+            options.state_file = std::string(value);
         } else {
             return usage();
         }

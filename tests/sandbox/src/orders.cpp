@@ -135,6 +135,12 @@ std::string OrderBook::next_id(char const* prefix)
     return text;
 }
 
+void OrderBook::restore(std::vector<Order> orders, std::uint64_t next_number)
+{
+    m_orders = std::move(orders);
+    m_next = std::max<std::uint64_t>(next_number, 1);
+}
+
 Order* OrderBook::find(std::string const& id)
 {
     for (auto& order : m_orders) {

@@ -82,6 +82,9 @@ public:
     std::string next_id(char const* prefix);
     // Orders of the past month for the account, made once from the seed.
     void seed_history(std::string const& account_id, std::size_t count);
+    // The book as an earlier run left it: its orders and the number its next id takes.
+    void restore(std::vector<Order> orders, std::uint64_t next_number);
+    std::uint64_t next_number() const { return m_next; }
 
     // Told of every change of an order (a new one first as PENDING_NEW, then as it stands),
     // and of the position a fill moved.

@@ -4,11 +4,14 @@
 
 #include "errors.h"
 #include "hex.h"
+#include "new_york_clock.h"
 #include "option_quotes.h"
 #include "refresh_tokens.h"
+#include "saved_state.h"
 
 #include <boost/asio/steady_timer.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -67,7 +70,7 @@ Sandbox::Sandbox(asio::io_context& io, Options options)
     , m_accounts(*this)
     , m_market(*this, io)
 {
-    m_book.seed_history(m_state.accounts.front().sterling_id, 250);
+    restore_state();
     connect_book();
     add_auth_routes();
     add_account_routes();
@@ -83,10 +86,48 @@ Sandbox::Sandbox(asio::io_context& io, Options options)
 
 void Sandbox::connect_book()
 {
-    m_book.on_change = [this](Order const& order) { m_accounts.order_changed(order); };
+    m_book.on_change = [this](Order const& order) {
+        m_changed = true;
+        m_accounts.order_changed(order);
+    };
     m_book.on_fill = [this](std::string const& account, std::string const& symbol) {
+        m_changed = true;
         m_accounts.position_changed(account, symbol);
     };
+}
+
+void Sandbox::restore_state()
+{
+    auto const today = new_york_day(std::chrono::system_clock::now());
+    bool restored = false;
+    if (!m_options.state_file.empty() && !m_options.fresh_state) {
+        if (auto const problem = load_saved_state(m_options.state_file, m_state, m_book, today, restored)) {
+            // Kept aside rather than written over, and said where the sandbox's user reads.
+            auto const aside = m_options.state_file.string() + ".unread";
+            std::error_code ignored;
+            std::filesystem::rename(m_options.state_file, aside, ignored);
+            std::fprintf(stderr, "sandbox: the state file %s does not read (%s); starting anew, the file kept as %s\n",
+                m_options.state_file.c_str(), problem->c_str(), aside.c_str());
+        }
+    }
+    if (!restored) {
+        m_book.seed_history(m_state.accounts.front().sterling_id, 250);
+        m_changed = !m_options.state_file.empty();
+        save_if_changed();
+    }
+}
+
+void Sandbox::save_if_changed()
+{
+    if (!m_changed || m_options.state_file.empty())
+        return;
+    m_changed = false;
+    auto const failure
+        = save_state(m_options.state_file, m_state, m_book, new_york_day(std::chrono::system_clock::now()));
+    // A failure is told once, not at every change.
+    if (failure && *failure != m_save_failure)
+        std::fprintf(stderr, "sandbox: the state is not kept: %s\n", failure->c_str());
+    m_save_failure = failure.value_or("");
 }
 
 Upgrader Sandbox::upgrader()
@@ -102,6 +143,7 @@ void Sandbox::step_feed(std::uint64_t steps)
     m_book.match(m_feed, m_state);
     m_market.feed_moved();
     m_accounts.feed_moved();
+    save_if_changed();
 }
 
 namespace {
@@ -175,6 +217,9 @@ Response Sandbox::handle(Request& request)
         if (auto refused = refuse_token(request))
             return *refused;
     }
+    // What a change asked for is kept; the file is written once the answer is made.
+    if (request.method != "GET")
+        m_changed = true;
     if (auto answer = m_routes.route(request))
         return *answer;
     return error_string("not found", 404);
@@ -202,6 +247,7 @@ void Sandbox::dispatch(Request request, bool from_loopback, Respond respond)
         // A value of the wrong type deep in a body: the client's fault, told as such.
         response = bad_request(std::string("the body does not fit: ") + error.what());
     }
+    save_if_changed();
     if (m_state.delay_ms <= 0) {
         respond(std::move(response));
         return;

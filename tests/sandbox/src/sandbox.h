@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ struct Options {
     // an earlier run issued. The development key by default, as the API key is.
     std::string signing_key { "sandbox-local-dev-signing" };
     std::chrono::seconds refresh_lifetime { std::chrono::hours(24 * 30) };
+    // Where the demo user's watchlists, orders, positions and cash are kept across runs; none
+    // keeps nothing. `fresh_state` starts from the initial state whatever the file holds (and
+    // writes over it).
+    std::filesystem::path state_file;
+    bool fresh_state { false };
 };
 
 class Sandbox {
@@ -78,6 +84,9 @@ private:
     std::string new_token(std::string const& prefix);
     // The matching engine's changes reach the account socket.
     void connect_book();
+    // The state file: read at the start, written after whatever changed what it keeps.
+    void restore_state();
+    void save_if_changed();
 
     boost::asio::io_context& m_io;
     Options m_options;
@@ -91,6 +100,8 @@ private:
     Router m_control;
     TvStream m_tv_stream { Clock::now() };
     Router m_tv_routes;
+    bool m_changed { false };
+    std::string m_save_failure;
 };
 
 // The watchlists as the REST answers and the account socket give them.

@@ -18,8 +18,8 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 
 struct Running::Parts {
-    explicit Parts(std::uint64_t seed)
-        : sandbox(io, Options { seed, std::chrono::seconds(3600), "sandbox-local-dev", {} })
+    explicit Parts(Options options)
+        : sandbox(io, std::move(options))
         , server(
               io, 0,
               [this](Request request, bool loopback, Respond respond) {
@@ -42,7 +42,25 @@ struct Running::Parts {
 };
 
 Running::Running(std::uint64_t seed)
-    : m_parts(std::make_unique<Parts>(seed))
+    : Running(seed, {}, false)
+{
+}
+
+namespace {
+
+Options options_of(std::uint64_t seed, std::filesystem::path state_file, bool fresh)
+{
+    Options options;
+    options.seed = seed;
+    options.state_file = std::move(state_file);
+    options.fresh_state = fresh;
+    return options;
+}
+
+} // namespace
+
+Running::Running(std::uint64_t seed, std::filesystem::path state_file, bool fresh)
+    : m_parts(std::make_unique<Parts>(options_of(seed, std::move(state_file), fresh)))
 {
 }
 

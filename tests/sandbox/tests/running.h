@@ -9,6 +9,7 @@
 #include <boost/beast/http/verb.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ struct Answer {
 class Running {
 public:
     explicit Running(std::uint64_t seed = 7);
+    // A sandbox that keeps the demo user's things in `state_file` (starting anew when `fresh`).
+    Running(std::uint64_t seed, std::filesystem::path state_file, bool fresh = false);
     ~Running();
     Running(Running const&) = delete;
     Running& operator=(Running const&) = delete;
