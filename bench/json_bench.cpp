@@ -67,7 +67,8 @@ std::string long_array(std::int64_t count)
     return text + "]";
 }
 
-void core_reader(benchmark::State& state, Shape shape)
+// Each reader is named as its benchmarks are.
+void json_parse(benchmark::State& state, Shape shape)
 {
     auto const text = shape(state.range(0));
     for (auto _ : state) {
@@ -80,7 +81,7 @@ void core_reader(benchmark::State& state, Shape shape)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void codec_reader(benchmark::State& state, Shape shape)
+void parse_document(benchmark::State& state, Shape shape)
 {
     auto const text = shape(state.range(0));
     for (auto _ : state) {
@@ -99,7 +100,7 @@ struct Named {
     char const* name;
     Reader reader;
 };
-constexpr Named readers[] { { "json_parse/", core_reader }, { "parse_document/", codec_reader } };
+constexpr Named readers[] { { "json_parse/", json_parse }, { "parse_document/", parse_document } };
 
 struct NamedShape {
     char const* name;

@@ -57,15 +57,16 @@ void measure(benchmark::State& state, char const* failure, Step step, std::size_
         state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_bytes));
 }
 
-// Runs `write` once an iteration, keeping the text it gives.
+// Runs `write` once an iteration, keeping the text it gives (a write cannot fail, so there is
+// nothing to check).
 template<typename Write>
 void measure_writes(benchmark::State& state, Write write)
 {
-    measure(state, "", [&] {
+    for (auto _ : state) {
         auto text = write();
         benchmark::DoNotOptimize(text);
-        return true;
-    });
+    }
+    state.SetComplexityN(state.range(0));
 }
 
 // `text` saved as the file `name` of a per-user folder of its own while a run lasts; a file that
