@@ -308,7 +308,8 @@ TEST(RenderTiming, OffMeansNoClockReadsNoWrapperAndNoLines)
     EXPECT_TRUE(log.at(spdlog::level::info).empty());
 }
 
-// Runs where KOVEX_PERF is on for the process (KOVEX_PERF=1 kovex-app-tests).
+// Runs where KOVEX_PERF is on for the process: its CTest entry, apart from the others, sets
+// KOVEX_PERF=1 (src/app/CMakeLists.txt).
 TEST(RenderTiming, WhileMeasuringQuotesCountAsTicksAndWidgetsAreWrapped)
 {
     if (!perf_enabled())
