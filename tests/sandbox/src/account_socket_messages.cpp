@@ -2,6 +2,8 @@
 // news and stories it is asked for.
 #include "account_connection.h"
 
+#include "new_york_clock.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -190,9 +192,12 @@ void AccountHub::Connection::subscribe(Json const& message)
         Json positions = Json::array();
         for (auto const& position : sandbox.state().positions[account])
             positions.push_back(position_json(position, sandbox.feed()));
+        // The working orders and the rest of today's (New York's day), which the history's pages
+        // leave out.
         Json orders = Json::array();
+        auto const today = new_york_day(std::chrono::system_clock::now());
         for (auto const& order : sandbox.book().orders()) {
-            if (order.account_id == account && is_working(order.status))
+            if (order.account_id == account && (is_working(order.status) || new_york_day_of(order.created_at) == today))
                 orders.push_back(order_json(order));
         }
         send(Json { { "type", "subscribed" }, { "id", id },
