@@ -5,6 +5,7 @@
 // reaches 20 s, and green again by itself when the socket reconnects.
 #include "child_process.h"
 #include "demo_sign_in.h"
+#include "sandbox_book.h"
 #include "terminal_desktop.h"
 
 #include <kovex/testing/virtual_display.h>
@@ -27,9 +28,9 @@ bool control(TerminalDesktop& desktop, std::string const& path, std::string cons
     auto const program = kovex::testing::find_on_path("curl");
     if (!program)
         return false;
-    ChildProcess curl(
-        std::vector<std::string> { *program, "-s", "-o", "/dev/null", "-w", "%{http_code}", "-X", "POST", "-H",
-            "Content-Type: application/json", "-d", body, "http://127.0.0.1:" + std::to_string(local_dev_port) + path },
+    ChildProcess curl(std::vector<std::string> { *program, "-s", "-o", "/dev/null", "-w", "%{http_code}", "-X", "POST",
+                          "-H", "Content-Type: application/json", "-H", control_key_field(), "-d", body,
+                          "http://127.0.0.1:" + std::to_string(local_dev_port) + path },
         desktop.environment(), desktop.artefact(name + ".out.log"), desktop.artefact(name + ".err.log"));
     return curl.wait_for_exit(10s) == 0 && curl.out() == "200";
 }

@@ -4,6 +4,8 @@
 #include <kovex/storage/prefs/prefs_record.h>
 #include <kovex/testing/virtual_display.h>
 
+#include <control_access.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -32,7 +34,8 @@ using namespace std::chrono_literals;
         return ::testing::AssertionFailure() << "the window manager did not take the screen";
     terminal.launcher = std::make_unique<ChildProcess>(
         std::vector<std::string> { KOVEX_E2E_LAUNCH_SCRIPT, "--terminal", KOVEX_E2E_TERMINAL, "--sandbox",
-            KOVEX_E2E_SANDBOX, "--port", std::to_string(local_dev_port) },
+            KOVEX_E2E_SANDBOX, "--port", std::to_string(local_dev_port), "--control-key",
+            sandbox::development_control_key },
         desktop.environment(), desktop.artefact("launch.out.log"), desktop.artefact("launch.err.log"));
     if (!terminal.launcher->started())
         return ::testing::AssertionFailure() << "the launcher did not start";

@@ -3,6 +3,8 @@
 
 #include "demo_sign_in.h"
 
+#include <control_access.h>
+
 #include <array>
 #include <cstdio>
 
@@ -12,7 +14,8 @@ namespace {
 std::string control_get(std::string const& path)
 {
     std::string out;
-    std::string const command = "curl -s http://127.0.0.1:" + std::to_string(local_dev_port) + path + " 2>/dev/null";
+    std::string const command = "curl -s -H '" + control_key_field()
+        + "' http://127.0.0.1:" + std::to_string(local_dev_port) + path + " 2>/dev/null";
     if (auto* pipe = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer {};
         while (auto read = std::fread(buffer.data(), 1, buffer.size(), pipe))
@@ -23,6 +26,11 @@ std::string control_get(std::string const& path)
 }
 
 } // namespace
+
+std::string control_key_field()
+{
+    return std::string(sandbox::control_key_header) + ": " + sandbox::development_control_key;
+}
 
 std::string sandbox_orders()
 {

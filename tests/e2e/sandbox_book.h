@@ -7,6 +7,10 @@
 
 namespace kovex::e2e {
 
+// The header field that opens the control interface to the tests, as curl's -H takes it: the
+// launcher gives its sandbox the same key.
+std::string control_key_field();
+
 // The JSON list of the orders the sandbox on the launcher's port holds; empty when it did not answer.
 std::string sandbox_orders();
 

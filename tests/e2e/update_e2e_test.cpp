@@ -38,10 +38,18 @@ std::string quoted(fs::path const& path)
     return "'" + path.string() + "'";
 }
 
+// A sandbox whose update server may serve the files of `folder`.
+sandbox::Options serving(fs::path const& folder)
+{
+    sandbox::Options options;
+    options.update_folder = folder;
+    return options;
+}
+
 class UpdateOnScreen : public TerminalOnScreen {
 protected:
-    sandbox::Running server;
     kovex::testing::TempFolder work { "kovex-e2e-update" };
+    sandbox::Running server { serving(work.path()) };
     testing_update::TestKey key;
     fs::path pem = work.path() / "release.pem";
     fs::path program;
@@ -91,7 +99,8 @@ protected:
         testing_update::write_zip(
             zip, { { std::string(update::program_file_name), testing_update::read_all(exe), ZIP_CM_DEFLATE } });
         auto const package = testing_update::read_all(zip);
-        control("/__sandbox/updates", { { "path", "/updates/stable/Kovex-0.9.0.zip" }, { "file", zip.string() } });
+        control("/__sandbox/updates",
+            { { "path", "/updates/stable/Kovex-0.9.0.zip" }, { "file", zip.filename().string() } });
         auto const manifest = testing_update::manifest_text(
             "0.9.0", testing_update::sha256_hex(package), package.size(), "Kovex-0.9.0.zip");
         auto const document = testing_update::signed_document(manifest, key);

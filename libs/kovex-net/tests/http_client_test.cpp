@@ -287,7 +287,8 @@ TEST(HttpClient, PostsABodyWithHeadersThatReachTheServer)
     EXPECT_GE(answer->status, 400) << answer->body;
     EXPECT_FALSE(sandbox::Json::parse(answer->body, nullptr, false).is_discarded()) << answer->body;
 
-    auto const received = pool.run(client->perform(request_to(address(sandbox.port(), "/__sandbox/received"))));
+    auto const received = pool.run(client->perform(request_to(address(sandbox.port(), "/__sandbox/received"),
+        { { sandbox::control_key_header, sandbox.options().control_key } })));
     ASSERT_TRUE(received) << cause_of(received);
     auto const records = sandbox::Json::parse(received->body, nullptr, false);
     ASSERT_TRUE(records.is_array() && !records.empty()) << received->body;

@@ -1,6 +1,8 @@
 // kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] [--feed-ms MS]
-// [--signing-key KEY] [--state-file PATH [--fresh-state]]: the broker's back end on loopback,
-// for the terminal and its tests.
+// [--signing-key KEY] [--state-file PATH [--fresh-state]] [--control-key KEY]
+// [--update-folder DIR] [--request-ms MS]: the broker's back end on loopback, for the terminal
+// and its tests.
+// The control key may come in KOVEX_SANDBOX_CONTROL_KEY instead, out of other users' sight.
 #include "sandbox.h"
 
 #include <boost/asio/signal_set.hpp>
@@ -8,6 +10,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -24,7 +27,8 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] "
-        "[--feed-ms MS] [--signing-key KEY] [--state-file PATH [--fresh-state]]\n");
+        "[--feed-ms MS] [--signing-key KEY] [--state-file PATH [--fresh-state]] [--control-key KEY] "
+        "[--update-folder DIR] [--request-ms MS]\n");
     return 2;
 }
 
@@ -34,6 +38,8 @@ int main(int argc, char** argv)
 {
     using namespace kovex::sandbox;
     Options options;
+    if (auto const* key = std::getenv("KOVEX_SANDBOX_CONTROL_KEY"); key && *key)
+        options.control_key = key;
     unsigned port = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view const flag = argv[i];
@@ -58,6 +64,12 @@ int main(int argc, char** argv)
             options.signing_key = std::string(value);
         } else if (flag == "--state-file" && !value.empty()) {
             options.state_file = std::string(value);
+        } else if (flag == "--control-key" && !value.empty()) {
+            options.control_key = std::string(value);
+        } else if (flag == "--update-folder" && !value.empty()) {
+            options.update_folder = std::string(value);
+        } else if (flag == "--request-ms" && number_argument(value, millis) && millis > 0) {
+            options.request_time_limit = std::chrono::milliseconds(millis);
         } else {
             return usage();
         }
@@ -70,7 +82,7 @@ int main(int argc, char** argv)
         [&](Request request, bool loopback, Respond respond) {
             sandbox.dispatch(std::move(request), loopback, std::move(respond));
         },
-        sandbox.upgrader());
+        sandbox.upgrader(), options.request_time_limit);
     std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.port()));
     auto const& user = sandbox.state().user;
     std::printf("demo user: %s password: %s verification code: %s\n", user.email.c_str(), user.password.c_str(),

@@ -2,12 +2,14 @@
 // interface.
 #include "sandbox.h"
 
+#include "control_access.h"
 #include "errors.h"
 #include "hex.h"
 #include "new_york_clock.h"
 #include "option_quotes.h"
 #include "refresh_tokens.h"
 #include "saved_state.h"
+#include "update_folder.h"
 
 #include <boost/asio/steady_timer.hpp>
 
@@ -230,8 +232,13 @@ void Sandbox::dispatch(Request request, bool from_loopback, Respond respond)
     Response response;
     try {
         if (request.path.starts_with("/__sandbox/")) {
-            response
-                = from_loopback ? control(request) : error_string("the control interface answers loopback only", 403);
+            // Refused before anything is read or done.
+            if (!from_loopback)
+                response = error_string("the control interface answers loopback only", 403);
+            else if (auto refused = refuse_control(request, m_options.control_key))
+                response = std::move(*refused);
+            else
+                response = control(request);
             respond(std::move(response));
             return;
         }
@@ -341,8 +348,8 @@ void Sandbox::add_control_routes()
         m_state.faults[(*body)["path"].get<std::string>()] = fault;
         return json_response(Json::object());
     });
-    // {"path": "/updates/...", "hex": "..."} or {"path", "file": "<path on this machine>"}: the
-    // update server serves those bytes at the path.
+    // {"path": "/updates/...", "hex": "..."} or {"path", "file": "<name in the update folder>"}:
+    // the update server serves those bytes at the path.
     m_control.add("POST", "/__sandbox/updates", [this](Request& request) {
         Response error;
         auto const control = update_control(request, "an update file", error);
@@ -351,8 +358,11 @@ void Sandbox::add_control_routes()
         auto const& [body, path] = *control;
         std::string bytes;
         if (body.contains("file")) {
-            // A package too large for a control body: read from this machine's disk.
-            std::ifstream in(body.value("file", std::string()), std::ios::binary);
+            // A package too large for a control body: a file of the update folder.
+            auto const file = update_folder_file(m_options.update_folder, body.value("file", std::string()));
+            if (auto const* why = std::get_if<std::string>(&file))
+                return bad_request(*why);
+            std::ifstream in(std::get<std::filesystem::path>(file), std::ios::binary);
             if (!in)
                 return bad_request("the update file can't be read");
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

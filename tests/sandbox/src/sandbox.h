@@ -1,11 +1,12 @@
 // The sandbox back end: the REST routes of the broker's API over the in-memory state, the
 // checks the real server makes (API key, bearer token and its expiry), and the control
-// interface tests use under /__sandbox/.
+// interface its tests use under /__sandbox/ (with the control key).
 #pragma once
 
 #include "account_socket.h"
 #include "feed.h"
 #include "market_socket.h"
+#include "options.h"
 #include "orders.h"
 #include "positions.h"
 #include "router.h"
@@ -18,28 +19,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace kovex::sandbox {
-
-struct Options {
-    std::uint64_t seed { 1 };
-    std::chrono::seconds token_lifetime { 3600 };
-    std::string api_key { "sandbox-local-dev" };
-    // How often the feed moves on its own; zero leaves it to the control interface.
-    std::chrono::milliseconds feed_interval { 0 };
-    // The key refresh tokens are signed with: a sandbox with the same key honours the tokens
-    // an earlier run issued. The development key by default, as the API key is.
-    std::string signing_key { "sandbox-local-dev-signing" };
-    std::chrono::seconds refresh_lifetime { std::chrono::hours(24 * 30) };
-    // Where the demo user's watchlists, orders, positions and cash are kept across runs; none
-    // keeps nothing. `fresh_state` starts from the initial state whatever the file holds (and
-    // writes over it).
-    std::filesystem::path state_file;
-    bool fresh_state { false };
-};
 
 class Sandbox {
 public:

@@ -1,9 +1,10 @@
-// One session per connection: read a request, dispatch it, write the answer, again while the
-// client keeps the connection.
+// One session per connection: read a request within the time limit, dispatch it, write the
+// answer, again while the client keeps the connection.
 #include "server.h"
 
 #include "errors.h"
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -25,10 +26,13 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::shared_ptr<Dispatcher const> dispatcher, std::shared_ptr<Upgrader const> upgrader)
+    Session(tcp::socket socket, std::shared_ptr<Dispatcher const> dispatcher, std::shared_ptr<Upgrader const> upgrader,
+        std::chrono::milliseconds time_limit)
         : m_stream(std::move(socket))
         , m_dispatcher(std::move(dispatcher))
         , m_upgrader(std::move(upgrader))
+        , m_time_limit(time_limit)
+        , m_deadline(m_stream.get_executor())
     {
     }
 
@@ -40,12 +44,48 @@ private:
         m_parser.emplace();
         m_parser->body_limit(max_body_bytes);
         m_parser->header_limit(64 * 1024);
+        // A connection kept open between requests may rest as long as its client likes: the
+        // time limit starts when the next request begins to come.
+        if (m_served > 0 && m_buffer.size() == 0) {
+            m_stream.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code error) {
+                if (error)
+                    return self->close();
+                self->read_request();
+            });
+            return;
+        }
+        read_request();
+    }
+
+    void read_request()
+    {
+        // The stream's own timeout would close the socket before the 408 could be written.
+        m_timed_out = false;
+        auto const reading = ++m_reading;
+        m_deadline.expires_after(m_time_limit);
+        m_deadline.async_wait([self = shared_from_this(), reading](beast::error_code error) {
+            // A deadline that passes as its read completes is that read's no more.
+            if (error || self->m_reading != reading)
+                return;
+            self->m_timed_out = true;
+            beast::error_code ignored;
+            self->m_stream.socket().cancel(ignored);
+        });
         http::async_read(m_stream, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_read(error); });
     }
 
     void on_read(beast::error_code error)
     {
+        ++m_reading;
+        m_deadline.cancel();
+        if (m_timed_out && error) {
+            m_keep_alive = false;
+            write(
+                error_string("the request did not arrive within " + std::to_string(m_time_limit.count()) + " ms", 408),
+                11);
+            return;
+        }
         if (error == http::error::end_of_stream || error == asio::error::eof || error == asio::error::connection_reset)
             return close();
         if (error) {
@@ -59,6 +99,7 @@ private:
                 11);
             return;
         }
+        ++m_served;
         auto& message = m_parser->get();
         if (beast::websocket::is_upgrade(message) && m_upgrader && *m_upgrader && (*m_upgrader)(message, m_stream))
             return; // the WebSocket has the connection now
@@ -162,6 +203,12 @@ private:
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<Dispatcher const> m_dispatcher;
     std::shared_ptr<Upgrader const> m_upgrader;
+    std::chrono::milliseconds m_time_limit;
+    asio::steady_timer m_deadline;
+    bool m_timed_out { false };
+    // Counts reads begun and ended: a deadline acts only on the read it was set for.
+    std::uint64_t m_reading { 0 };
+    std::size_t m_served { 0 };
     bool m_keep_alive { true };
     bool m_drain { false };
     std::size_t m_drained { 0 };
@@ -171,10 +218,11 @@ private:
 } // namespace
 
 struct Server::Impl : std::enable_shared_from_this<Impl> {
-    Impl(asio::io_context& io, std::uint16_t port, Dispatcher fn, Upgrader up)
+    Impl(asio::io_context& io, std::uint16_t port, Dispatcher fn, Upgrader up, std::chrono::milliseconds limit)
         : acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), port))
         , dispatcher(std::make_shared<Dispatcher const>(std::move(fn)))
         , upgrader(std::make_shared<Upgrader const>(std::move(up)))
+        , time_limit(limit)
     {
     }
 
@@ -184,7 +232,8 @@ struct Server::Impl : std::enable_shared_from_this<Impl> {
             if (error == asio::error::operation_aborted)
                 return;
             if (!error)
-                std::make_shared<Session>(std::move(socket), self->dispatcher, self->upgrader)->start();
+                std::make_shared<Session>(std::move(socket), self->dispatcher, self->upgrader, self->time_limit)
+                    ->start();
             self->accept();
         });
     }
@@ -193,10 +242,12 @@ struct Server::Impl : std::enable_shared_from_this<Impl> {
     // Shared with the sessions, which may outlive the server by a request.
     std::shared_ptr<Dispatcher const> dispatcher;
     std::shared_ptr<Upgrader const> upgrader;
+    std::chrono::milliseconds time_limit;
 };
 
-Server::Server(asio::io_context& io, std::uint16_t port, Dispatcher dispatcher, Upgrader upgrader)
-    : m_impl(std::make_shared<Impl>(io, port, std::move(dispatcher), std::move(upgrader)))
+Server::Server(asio::io_context& io, std::uint16_t port, Dispatcher dispatcher, Upgrader upgrader,
+    std::chrono::milliseconds request_time_limit)
+    : m_impl(std::make_shared<Impl>(io, port, std::move(dispatcher), std::move(upgrader), request_time_limit))
 {
     m_impl->accept();
 }

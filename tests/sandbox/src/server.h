@@ -1,9 +1,11 @@
 // The sandbox's HTTP server: Boost.Beast on one io_context, loopback only, keep-alive
-// connections, bodies up to 1 MiB. Each request goes to the dispatcher, which answers through
-// the callback it is given (at once or later, for delayed answers).
+// connections, bodies up to 1 MiB, a request's head and body within a time limit (408 after
+// it). Each request goes to the dispatcher, which answers through the callback it is given (at
+// once or later, for delayed answers).
 #pragma once
 
 #include "http.h"
+#include "options.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -11,6 +13,7 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,8 +33,10 @@ inline constexpr std::size_t max_body_bytes = 1 << 20;
 
 class Server {
 public:
-    // Listens on 127.0.0.1 at `port` (0: a free one).
-    Server(boost::asio::io_context& io, std::uint16_t port, Dispatcher dispatcher, Upgrader upgrader = {});
+    // Listens on 127.0.0.1 at `port` (0: a free one). A request begun, or a new connection, that
+    // has not arrived whole within `request_time_limit` is answered 408 and closed.
+    Server(boost::asio::io_context& io, std::uint16_t port, Dispatcher dispatcher, Upgrader upgrader = {},
+        std::chrono::milliseconds request_time_limit = default_request_time_limit);
     ~Server();
     std::uint16_t port() const;
 

@@ -25,7 +25,7 @@ struct Running::Parts {
               [this](Request request, bool loopback, Respond respond) {
                   sandbox.dispatch(std::move(request), loopback, std::move(respond));
               },
-              sandbox.upgrader())
+              sandbox.upgrader(), sandbox.options().request_time_limit)
         , thread([this] { io.run(); })
     {
     }
@@ -60,7 +60,12 @@ Options options_of(std::uint64_t seed, std::filesystem::path state_file, bool fr
 } // namespace
 
 Running::Running(std::uint64_t seed, std::filesystem::path state_file, bool fresh)
-    : m_parts(std::make_unique<Parts>(options_of(seed, std::move(state_file), fresh)))
+    : Running(options_of(seed, std::move(state_file), fresh))
+{
+}
+
+Running::Running(Options options)
+    : m_parts(std::make_unique<Parts>(std::move(options)))
 {
 }
 
@@ -69,18 +74,27 @@ Running::~Running() = default;
 Answer Running::call(http::verb method, std::string const& target, std::string const& body, std::string const& token,
     std::string const& key)
 {
+    RawCall call { method, target, body, { { "Host", "127.0.0.1" } } };
+    if (!key.empty())
+        call.headers["X-API-Key"] = key;
+    if (!token.empty())
+        call.headers["Authorization"] = "Bearer " + token;
+    if (!body.empty() || method != http::verb::get)
+        call.headers["Content-Type"] = "application/json";
+    if (target.starts_with("/__sandbox/"))
+        call.headers[control_key_header] = options().control_key;
+    return send(call);
+}
+
+Answer Running::send(RawCall const& call)
+{
     asio::io_context io;
     beast::tcp_stream stream(io);
     stream.connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port()));
-    http::request<http::string_body> request(method, target, 11);
-    request.set(http::field::host, "127.0.0.1");
-    if (!key.empty())
-        request.set("X-API-Key", key);
-    if (!token.empty())
-        request.set(http::field::authorization, "Bearer " + token);
-    if (!body.empty())
-        request.set(http::field::content_type, "application/json");
-    request.body() = body;
+    http::request<http::string_body> request(call.method, call.target, 11);
+    for (auto const& [name, value] : call.headers)
+        request.set(name, value);
+    request.body() = call.body;
     request.prepare_payload();
     // A server that refuses the body early stops reading it: its answer is read anyway.
     beast::error_code ignored;
@@ -105,6 +119,11 @@ Answer Running::post(std::string const& target, Json const& body, std::string co
 std::uint16_t Running::port() const
 {
     return m_parts->server.port();
+}
+
+Options const& Running::options() const
+{
+    return m_parts->sandbox.options();
 }
 
 void Running::add_token(std::string token)

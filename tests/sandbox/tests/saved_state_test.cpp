@@ -4,10 +4,10 @@
 #include "new_york_clock.h"
 #include "running.h"
 #include "sandbox_session.h"
+#include "socket_clients.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,20 +18,6 @@ namespace kovex::sandbox {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of the test's own, removed with it.
-struct Folder {
-    Folder()
-        : path(fs::temp_directory_path()
-            / ("kovex-sandbox-state-" + std::to_string(::getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() { fs::remove_all(path); }
-    fs::path path;
-};
 
 // The names of the lists, as the account socket's watchlist topic gives them.
 Json watchlist_names(Running& sandbox)
@@ -68,7 +54,7 @@ Json order_of(Running& sandbox, std::string const& token, std::string const& id)
 
 TEST(SandboxSavedState, WhatTheUserMadeIsThereInTheNextRunOnTheSameFile)
 {
-    Folder folder;
+    TestFolder folder { "kovex-sandbox-state" };
     auto const file = folder.path / "kovex-sandbox" / "state.json";
     std::string filled;
     std::string resting;
@@ -106,6 +92,17 @@ TEST(SandboxSavedState, WhatTheUserMadeIsThereInTheNextRunOnTheSameFile)
     EXPECT_EQ(position["averagePrice"].get<double>(), average);
     EXPECT_EQ(order_of(next, session.access, filled)["ordStatus"], "FILLED");
     EXPECT_EQ(order_of(next, session.access, resting)["ordStatus"], "NEW") << "a GTC order works on";
+    // The account's snapshot holds today's orders, done or working, as the history leaves them out.
+    AccountClient socket(next.port());
+    socket.send(auth_frame(session.access));
+    socket.next();
+    socket.send(Json { { "type", "subscribe" }, { "id", "account" },
+        { "payload", { { "topic", "account" }, { "params", { { "accountId", "KVX10001" } } } } } });
+    auto const snapshot = *socket.next();
+    Json snapshot_ids = Json::array();
+    for (auto const& order : snapshot["payload"]["data"]["ordersV2"])
+        snapshot_ids.push_back(order["ordId"]);
+    EXPECT_EQ(snapshot_ids, Json::array({ filled, resting }));
     // New orders take new ids, never one an earlier run gave.
     auto const another = next.post("/v1/orders",
         Json { { "accountId", "KVX10001" }, { "symbol", "QQQN" }, { "side", "BUY" }, { "type", "LIMIT" },
@@ -123,7 +120,7 @@ TEST(SandboxSavedState, WhatTheUserMadeIsThereInTheNextRunOnTheSameFile)
 
 TEST(SandboxSavedState, ANewDayEndsYesterdaysFiguresAndDayOrders)
 {
-    Folder folder;
+    TestFolder folder { "kovex-sandbox-state" };
     auto const file = folder.path / "state.json";
     std::string day_order;
     {
@@ -157,7 +154,7 @@ TEST(SandboxSavedState, ANewDayEndsYesterdaysFiguresAndDayOrders)
 
 TEST(SandboxSavedState, AFileThatDoesNotReadIsKeptAsideAndTheRunStartsAnew)
 {
-    Folder folder;
+    TestFolder folder { "kovex-sandbox-state" };
     auto const file = folder.path / "state.json";
     std::ofstream(file) << R"({"version":1,"watchlists":"not a list"})";
     Running sandbox(7, file);
