@@ -6,6 +6,7 @@ list(APPEND KOVEX_APP_SOURCES
     src/perf/perf_switch.cpp
     src/perf/perf_thread.cpp
     src/perf/perf_timings.cpp
+    src/price/price_text_filter.cpp
     src/price/typed_number.cpp
     src/price/step_price.cpp
 )

@@ -1,4 +1,6 @@
-// Reading typed numbers and stepping prices by ticks.
+// The price fields' typing filters, reading typed numbers, tidying them and stepping prices by
+// ticks.
+#include <kovex/app/price/price_text_filter.h>
 #include <kovex/app/price/step_price.h>
 #include <kovex/app/price/typed_number.h>
 
@@ -9,10 +11,97 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovex::app {
 namespace {
+
+TEST(PriceTextFilter, AcceptsWhatCanStillBecomeAPrice)
+{
+    // Part 8.208: the empty text, a lone point, 5 followed by a point, .25 and 999999.9999 are
+    // accepted; 1234567, 1.23456, 1.2.3, -1 and 1e5 are refused (unsigned); -1234567.1234 is
+    // accepted and two leading minus signs are refused (signed).
+    struct Case {
+        std::string_view text;
+        bool unsigned_accepted;
+        bool signed_accepted;
+    };
+    for (auto [text, unsigned_accepted, signed_accepted] : std::array<Case, 21> { {
+             { "", true, true },
+             { ".", true, true },
+             { "5.", true, true },
+             { ".25", true, true },
+             { "999999.9999", true, true },
+             { "0000", true, true },
+             { "1234567", false, true },
+             { "12345678", false, false },
+             { "1.23456", false, false },
+             { "1.2.3", false, false },
+             { "-1", false, true },
+             { "-", false, true },
+             { "-1234567.1234", false, true },
+             { "--1", false, false },
+             { "1-", false, false },
+             { "+1", false, false },
+             { "1e5", false, false },
+             { " 1", false, false },
+             { "1,5", false, false },
+             { "1,000", false, false },
+             { "\xd9\xa1", false, false },
+         } }) {
+        EXPECT_EQ(accept_unsigned_price_text(text), unsigned_accepted) << '"' << text << '"';
+        EXPECT_EQ(accept_signed_price_text(text), signed_accepted) << '"' << text << '"';
+    }
+}
+
+TEST(TidyTypedNumber, RewritesTheTextsOwnDigitsAsPart19104Writes)
+{
+    // Part 19.104's examples, then long texts: no digit changes but by the rounding to four
+    // decimals (a binary float would turn 583491498092.32 into 583491498092.3199).
+    struct Case {
+        std::string text;
+        std::optional<std::string> quantity;
+        std::optional<std::string> price;
+    };
+    for (auto const& [text, quantity, price] : std::vector<Case> {
+             { "10.50", "10.5", std::nullopt },
+             { "2.0000", "2", std::nullopt },
+             { "12.5", std::nullopt, "12.50" },
+             { "1.23456", "1.2346", "1.2346" },
+             { "3", std::nullopt, "3.00" },
+             { "12.50", "12.5", std::nullopt },
+             { "12.345", std::nullopt, std::nullopt },
+             { "12.500", "12.5", std::nullopt },
+             { "0.4525", std::nullopt, std::nullopt },
+             { "1.", "1", "1.00" },
+             { ".5", "0.5", "0.50" },
+             { "007", "7", "7.00" },
+             { "-1.5", std::nullopt, "-1.50" },
+             { "1,234.5", "1234.5", "1234.50" },
+             { "2.00001", "2", "2.0000" },
+             { "0.99995", "1", "1.0000" },
+             { "9.99999", "10", "10.0000" },
+             { "999999.99995", "1000000", "1000000.0000" },
+             { "0.00004", "0", "0.0000" },
+             { "-0.00004", "0", "0.0000" },
+             { "583491498092.32", std::nullopt, std::nullopt },
+             { "583491498092.3", std::nullopt, "583491498092.30" },
+             { "99999999999999999", std::nullopt, "99999999999999999.00" },
+             { "99999999999999999.5", std::nullopt, "99999999999999999.50" },
+             { "12345678901234567890.123456789", "12345678901234567890.1235", "12345678901234567890.1235" },
+             { "1" + std::string(400, '0'), std::nullopt, "1" + std::string(400, '0') + ".00" },
+             { "0." + std::string(30, '0') + "1", "0", "0.0000" },
+             { "abc", std::nullopt, std::nullopt },
+             { "1e308", std::nullopt, std::nullopt },
+             { "", std::nullopt, std::nullopt },
+             { ".", std::nullopt, std::nullopt },
+             { "-", std::nullopt, std::nullopt },
+         }) {
+        EXPECT_EQ(tidy_typed_quantity(text), quantity) << "quantity " << text;
+        EXPECT_EQ(tidy_typed_price(text), price) << "price " << text;
+    }
+}
 
 TEST(ReadTypedNumber, ReadsATextAsWrittenOrNotAtAll)
 {

@@ -171,6 +171,11 @@ std::optional<double> net_price_value(PriceInput const& input, std::optional<Net
     return std::nullopt;
 }
 
+bool price_text_allowed(std::string_view text)
+{
+    return number_text_fits(price_text_rule, text);
+}
+
 std::string format_offset_input(OffsetUnit unit, double amount)
 {
     std::string const sign = amount < 0 ? "-" : "+";

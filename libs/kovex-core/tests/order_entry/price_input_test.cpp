@@ -201,6 +201,40 @@ TEST(NetPriceValue, AcceptsSignedValuesFromAbsoluteMarkOrNat)
     }
 }
 
+TEST(PriceTextAllowed, LimitsDigitsBeforeAndAfterThePoint)
+{
+    // Part 1.120, Algorithm 6 and its edge cases: 12345678 (8 digits before the point) and
+    // 1.23456 (5 decimals) refused; -2%, .5 and the empty text accepted.
+    struct Case {
+        std::string_view text;
+        bool allowed;
+    };
+    for (auto [text, allowed] : std::array<Case, 21> { {
+             { "", true },
+             { "-2%", true },
+             { ".5", true },
+             { "+", true },
+             { "-", true },
+             { "+0.05", true },
+             { "1234567.1234", true },
+             { "-1234567%", true },
+             { "12345678", false },
+             { "1.23456", false },
+             { "1.2.3", false },
+             { "2%%", false },
+             { "+-1", false },
+             { "--1", false },
+             { "1e5", false },
+             { " 1", false },
+             { "1,000", false },
+             { "%1", false },
+             { "1-", false },
+             { "\xef\xbc\x91", false },
+             { "\xd9\xa1", false },
+         } })
+        EXPECT_EQ(price_text_allowed(text), allowed) << text;
+}
+
 TEST(FormatOffsetInput, WritesSignAndTrimmedDecimals)
 {
     struct Case {

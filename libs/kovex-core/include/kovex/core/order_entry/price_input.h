@@ -6,6 +6,7 @@
 #include <kovex/core/linked_orders/exit_orders.h>
 #include <kovex/core/orders/order_vocabulary.h>
 #include <kovex/core/security_kind.h>
+#include <kovex/core/typing_filter.h>
 
 #include <cstdint>
 #include <optional>
@@ -108,6 +109,14 @@ std::optional<double> resolve_price_input(ParsedPriceInput const& parsed, Pricin
 
 // The signed net price in cents (negative is a credit); only no source, MARK or NAT.
 std::optional<double> net_price_value(PriceInput const& input, std::optional<NetPriceReference> reference);
+
+// Whether a price or offset cell accepts the text while the user types (Part 1.120, Algorithm 6):
+// an optional leading "+" or "-", at most 7 digits before the first "." and 4 after it, and one
+// trailing "%" not counted; the empty text too.
+inline constexpr NumberTextRule price_text_rule {
+    .whole_digits = 7, .decimals = 4, .minus = true, .plus = true, .percent = true
+};
+bool price_text_allowed(std::string_view text);
 
 // Whether an offset is an amount of money or a percentage of its base.
 enum class OffsetUnit : std::uint8_t { Amount, Percent };
