@@ -5,6 +5,7 @@
 #include "assistant_answers.h"
 
 #include "daily_history.h"
+#include "feed.h"
 #include "mix.h"
 #include "new_york_clock.h"
 #include "option_quotes.h"
@@ -21,19 +22,6 @@ namespace kovex::sandbox {
 namespace {
 
 using namespace std::chrono;
-
-std::string decimal_text(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, round_decimal(value, decimals));
-    return text;
-}
-
-// A price as text on its grid ("187.40", "0.4821").
-std::string price_text(double price)
-{
-    return decimal_text(price, price_places(std::abs(price)));
-}
 
 // A change as signed text ("+1.25%").
 std::string percent_text(double percent)

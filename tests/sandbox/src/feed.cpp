@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace kovex::sandbox {
 
@@ -27,6 +28,18 @@ double round_decimal(double value, int places)
     // -0 into 0.
     double const scale = std::pow(10.0, places);
     return std::round(value * scale) / scale + 0.0;
+}
+
+std::string decimal_text(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, round_decimal(value, decimals));
+    return text;
+}
+
+std::string price_text(double price)
+{
+    return decimal_text(price, price_places(std::abs(price)));
 }
 
 double round_to_tick(double price)

@@ -38,6 +38,9 @@ int price_places(double price);
 // as that decimal ("187.42", never "187.42000000000002"); never -0.
 double round_decimal(double value, int places);
 double round_to_tick(double price);
+// The value as a decimal text of so many places ("187.40"), and a price on its grid ("0.4821").
+std::string decimal_text(double value, int decimals);
+std::string price_text(double price);
 
 // Places of the other decimal values the sandbox gives: money to the cent, an average price
 // of several fills to the finest tick.

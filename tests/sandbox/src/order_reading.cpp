@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -246,6 +247,26 @@ std::string text_member(Json const& body, char const* key)
     return found->get<std::string>();
 }
 
+double leg_ratio(Json const& leg)
+{
+    auto const& ratio = leg.contains("ratioQty") ? leg["ratioQty"] : Json();
+    if (ratio.is_number())
+        return ratio.get<double>();
+    if (ratio.is_string())
+        return std::strtod(ratio.get<std::string>().c_str(), nullptr);
+    return 1;
+}
+
+std::string client_id_member(Json const& body)
+{
+    auto id = text_member(body, "clientId");
+    if (id.size() > most_client_id_chars)
+        throw BadInput("clientId is longer than " + std::to_string(most_client_id_chars) + " characters");
+    if (std::any_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        throw BadInput("clientId holds a control character");
+    return id;
+}
+
 Order read_order(BodyPart const& part, std::string const& account_id)
 {
     auto const& body = part.json;
@@ -269,7 +290,7 @@ Order read_order(BodyPart const& part, std::string const& account_id)
     order.price = price_member(part, "price").value_or(0);
     order.stop_price = price_member(part, "stopPrice").value_or(0);
     order.time_in_force = text_member(body, "timeInForce");
-    order.client_id = text_member(body, "clientId");
+    order.client_id = client_id_member(body);
     check_name(body, "securityType", security_types, "securityType is CS or OPT, not");
     if (body.contains("legs")) {
         auto const& legs = body["legs"];

@@ -30,6 +30,14 @@ std::string child_pointer(std::string const& pointer, std::string const& key);
 // A text member; empty when absent.
 std::string text_member(Json const& body, char const* key);
 
+// A leg's ratio as the body gave it (a JSON number or a decimal text; the reading checked it).
+double leg_ratio(Json const& leg);
+
+// The longest client order id a broker's field holds (the terminal's own are 27 characters).
+inline constexpr std::size_t most_client_id_chars = 64;
+// The body's clientId (empty when absent): no longer than its field, no control characters.
+std::string client_id_member(Json const& body);
+
 // The order an object of a body describes (a place, a replace, a member of a linked order),
 // with its legs kept as they came.
 Order read_order(BodyPart const& part, std::string const& account_id);

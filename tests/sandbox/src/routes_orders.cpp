@@ -3,12 +3,12 @@
 #include "new_york_clock.h"
 #include "option_quotes.h"
 #include "order_reading.h"
+#include "order_refusals.h"
 #include "sandbox.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -29,15 +29,14 @@ std::optional<double> touch_of(PriceFeed const& feed, std::string const& symbol,
     return buy ? quote->ask : quote->bid;
 }
 
-// A leg's ratio as the body gave it (a JSON number or a decimal text; the reading checked it).
-double leg_ratio(Json const& leg)
+// What a bracket's entry trades at: its limit, its stop, or at market the touch it meets.
+std::optional<double> entry_price_of(Order const& entry, PriceFeed const& feed)
 {
-    auto const& ratio = leg.contains("ratioQty") ? leg["ratioQty"] : Json();
-    if (ratio.is_number())
-        return ratio.get<double>();
-    if (ratio.is_string())
-        return std::strtod(ratio.get<std::string>().c_str(), nullptr);
-    return 1;
+    if (entry.type == "LIMIT" || entry.type == "STOP_LIMIT")
+        return entry.price;
+    if (entry.type == "STOP")
+        return entry.stop_price;
+    return touch_of(feed, entry.symbol, entry.side == "BUY");
 }
 
 // What one unit of a market order pays or gets: the touch of its symbol or contract, or for an
@@ -200,6 +199,9 @@ void Sandbox::add_order_routes()
             return error_object("order_not_found", "Order not found", 404);
         auto const numbers = number_texts(request.body);
         auto changes = read_order(BodyPart { *body, "", numbers }, order->account_id);
+        // Refused rather than dropped: a member the replace names must be the order's own.
+        if (auto const why = replace_refusal(*order, *body))
+            return bad_request(*why);
         // The order keeps its instrument, side and legs: the new terms are checked against them.
         changes.symbol = order->symbol;
         changes.side = order->side;
@@ -270,6 +272,8 @@ void Sandbox::add_order_routes()
         for (auto const& member : members) {
             if (!member.body->is_object())
                 return bad_request("an advanced order's member is an object");
+            if (auto const why = member_account_refusal(*member.body, account))
+                return bad_request(*why);
             auto pointer = child_pointer("/payload", member.key);
             if (member.index >= 0)
                 pointer = child_pointer(pointer, std::to_string(member.index));
@@ -280,7 +284,10 @@ void Sandbox::add_order_routes()
                 return *refused;
             orders.push_back(std::move(order));
         }
-        auto const client_id = text_member(payload, "clientId");
+        if (type == "BRACKET")
+            if (auto const why = bracket_refusal(orders[0], orders[1], orders[2], entry_price_of(orders[0], m_feed)))
+                return bad_request(*why);
+        auto const client_id = client_id_member(payload);
         if (auto refused = duplicate(account, client_id))
             return *refused;
         auto const list_id = m_book.next_id("L-");
