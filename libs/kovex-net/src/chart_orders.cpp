@@ -5,6 +5,7 @@
 
 #include <kovex/core/json.h>
 #include <kovex/core/linked_orders/advanced_order.h>
+#include <kovex/core/orders/order_gate.h>
 
 #include <nlohmann/json.hpp>
 
@@ -30,10 +31,15 @@ tl::expected<std::string, std::string> ready_chart_order(
         std::visit([](auto& payload) { give_client_order_id(payload.client_id); }, order->payload);
         return core::write_json(*order);
     }
+    // What goes out is written again from what the checks read: a body whose text would read
+    // otherwise is refused, and its order words take the wire's forms.
+    if (auto problem = core::order_text_problem(*body))
+        return tl::unexpected(std::move(*problem));
     if (auto problem = order_body_refusal(*value, request_id))
         return tl::unexpected(std::move(*problem));
+    core::write_order_words(*value);
     if (path == "/v1/orders/replace")
-        return *body;
+        return core::json_dump(*value);
     auto client_id = core::json_get_string(*value, "clientId");
     give_client_order_id(client_id);
     (*value)["clientId"] = *client_id;

@@ -246,6 +246,16 @@ TEST_F(SignedIn, AChartPagesOrderThroughTheProxyPassesTheSameChecksAndGetsAClien
             "Must be 999,999 or less" },
         { "/v1/orders/replace", R"({"origClOrdId":"C-1","qty":"1","type":"LIMIT","price":"1.001"})",
             "Prices go in steps of $0.01" },
+        { "/v1/orders/replace", R"({"origClOrdId":"C-1","qty":"1","type":"LIMIT","price":10.0000000000000001})",
+            "The number 10.0000000000000001 does not read as written" },
+        { "/v1/orders/replace", R"({"origClOrdId":"C-1","qty":"1000000","qty":"1","type":"LIMIT","price":"10.00"})",
+            "The order gives a member twice" },
+        { "/v1/orders", R"({"symbol":"KVXA","side":"buy","type":"limit","qty":"1","price":"-1","timeInForce":"day"})",
+            "Price must be above zero" },
+        { "/v1/orders", R"({"symbol":"KVXA","side":"BUY","qty":"1","price":"1e308","timeInForce":"DAY"})",
+            "Choose an order type" },
+        { "/v1/orders", R"({"symbol":"KVXA","side":"BUY","type":"market","qty":"1","timeInForce":"ext"})",
+            "EXT is for limit orders on stocks only" },
         { "/v1/orders", std::nullopt, "The order request has no body" },
         { "/v1/orders/cancel", "[]", "The order request has no body" },
     };
@@ -270,6 +280,19 @@ TEST_F(SignedIn, AChartPagesOrderThroughTheProxyPassesTheSameChecksAndGetsAClien
     EXPECT_TRUE(sent[0]["payload"].value("clientId", "").starts_with("kx-")) << sent[0];
     sent[0]["payload"].erase("clientId");
     EXPECT_EQ(sent[0], core::to_json_value(oco)) << "otherwise as it came";
+
+    // Order words the checks read in any case go out in the wire's forms.
+    auto const lower = Json { { "accountId", m_account }, { "symbol", "KVXA" }, { "side", "buy" }, { "type", " limit" },
+        { "qty", "1" }, { "price", "1.00" }, { "timeInForce", "gtc" } };
+    auto const words = answer<event::ChartHttpResponse>(
+        command::ChartHttpRequest { "POST", "/v1/orders", core::json_dump(lower), 3, 51 });
+    ASSERT_TRUE(words);
+    EXPECT_TRUE(words->ok) << words->body;
+    auto const placed_words = received_bodies(m_sandbox, "/v1/orders");
+    ASSERT_EQ(placed_words.size(), 1u);
+    EXPECT_EQ(placed_words[0]["type"], "LIMIT");
+    EXPECT_EQ(placed_words[0]["side"], "BUY");
+    EXPECT_EQ(placed_words[0]["timeInForce"], "GTC");
 }
 
 } // namespace

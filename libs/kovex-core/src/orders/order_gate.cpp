@@ -1,7 +1,10 @@
 #include <kovex/core/orders/order_gate.h>
 
+#include <kovex/core/enum_names.h>
 #include <kovex/core/number_text.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/core/text.h>
 
 #include <nlohmann/json.hpp>
 
@@ -91,14 +94,14 @@ std::optional<std::string> price_problem(std::optional<std::string> const& text,
 }
 
 // A price member the order type does not use is refused rather than sent for the broker to read.
-std::optional<std::string> unused_price_problem(OrderTermsWire const& terms, bool limited, bool stopped)
+std::optional<std::string> unused_price_problem(OrderTermsWire const& terms, OrderType type, bool limited, bool stopped)
 {
     std::string_view kind;
-    if (terms.type == "MARKET")
+    if (type == OrderType::Market)
         kind = "market";
-    else if (terms.type == "LIMIT")
+    else if (type == OrderType::Limit)
         kind = "limit";
-    else if (terms.type == "STOP")
+    else if (type == OrderType::Stop)
         kind = "stop";
     else
         return std::nullopt;
@@ -157,9 +160,19 @@ std::optional<std::string> order_terms_problem(
             return problem;
     if (auto problem = quantity_problem(terms.qty, contracts))
         return problem;
-    bool const limited = terms.type == "LIMIT" || terms.type == "STOP_LIMIT";
-    bool const stopped = terms.type == "STOP" || terms.type == "STOP_LIMIT";
-    if (auto problem = unused_price_problem(terms, limited, stopped))
+    // The words as the order readers take them, trimmed and in any case, so that every rule
+    // below holds for "limit" as for "LIMIT"; a word no reader knows is refused.
+    auto const type = parse_order_type_text(terms.type);
+    if (type == OrderType::None)
+        return std::string(trim(terms.type).empty() ? "Choose an order type" : "Unknown order type");
+    auto const time_in_force = parse_time_in_force_text(terms.time_in_force);
+    if (time_in_force == TimeInForce::None && !trim(terms.time_in_force).empty())
+        return std::string("Unknown duration");
+    if (!trim(terms.side).empty() && !enum_from_name(ascii_upper(trim(terms.side)), order_side_names))
+        return std::string("Unknown side");
+    bool const limited = type == OrderType::Limit || type == OrderType::StopLimit;
+    bool const stopped = type == OrderType::Stop || type == OrderType::StopLimit;
+    if (auto problem = unused_price_problem(terms, type, limited, stopped))
         return problem;
     if (limited)
         if (auto problem = price_problem(terms.price, legs.size() >= 2, false))
@@ -167,7 +180,7 @@ std::optional<std::string> order_terms_problem(
     if (stopped)
         if (auto problem = price_problem(terms.stop_price, false, true))
             return problem;
-    if (terms.time_in_force == "EXT" && (terms.type != "LIMIT" || contracts))
+    if (time_in_force == TimeInForce::Ext && (type != OrderType::Limit || contracts))
         return std::string("EXT is for limit orders on stocks only");
     return std::nullopt;
 }
@@ -212,6 +225,7 @@ std::optional<std::string> order_body_problem(Json const& body)
 {
     OrderTermsWire terms;
     terms.symbol = member_text(body, "symbol").value_or("");
+    terms.side = member_text(body, "side").value_or("");
     terms.type = member_text(body, "type").value_or("");
     terms.qty = member_text(body, "qty").value_or("");
     terms.price = member_text(body, "price");
@@ -230,6 +244,60 @@ std::optional<std::string> order_body_problem(Json const& body)
         }
     }
     return terms_with_legs(terms, member_text(body, "securityType").value_or(""), legs);
+}
+
+std::optional<std::string> order_text_problem(std::string_view text)
+{
+    JsonPositions positions;
+    auto const read = json_read(text, JsonReadOptions { DuplicateKeys::Refuse, NegativeZero::Integer, &positions });
+    if (!read)
+        return std::string(read.error().kind == JsonErrorKind::RepeatedKey ? "The order gives a member twice"
+                                                                           : "The order request does not read");
+    // Each number as it stands in the text against the number it reads as: more digits than a
+    // double keeps ("10.0000000000000001" reads as 10) would send what no check saw.
+    std::optional<std::string> problem;
+    auto const walk = [&](auto const& self, Json const& value, JsonPositions const& at) -> void {
+        if (problem)
+            return;
+        if (value.is_number()) {
+            auto const start = std::min(at.offset, text.size());
+            auto const end = text.find_first_not_of("+-0123456789.eE", start);
+            auto const written = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+            auto const plain = read_plain_decimal(written);
+            auto const read_back = json_plain_number(value);
+            if (plain && read_back && std::isfinite(*read_back)) {
+                auto const shortest = read_plain_decimal(format_shortest(*read_back));
+                if (!shortest || shortest->decimals != plain->decimals
+                    || shortest->integer_digits != plain->integer_digits)
+                    problem = "The number " + std::string(written.substr(0, 24)) + " does not read as written";
+            }
+            return;
+        }
+        if (value.is_structured()) {
+            std::size_t index = 0;
+            for (auto const& child : value) {
+                if (index < at.children.size())
+                    self(self, child, at.children[index]);
+                ++index;
+            }
+        }
+    };
+    walk(walk, *read, positions);
+    return problem;
+}
+
+void write_order_words(Json& body)
+{
+    if (!body.is_object())
+        return;
+    if (auto const type = json_get_string(body, "type"); type && parse_order_type_text(*type) != OrderType::None)
+        body["type"] = std::string(wire_text(parse_order_type_text(*type)));
+    if (auto const duration = json_get_string(body, "timeInForce");
+        duration && parse_time_in_force_text(*duration) != TimeInForce::None)
+        body["timeInForce"] = std::string(wire_text(parse_time_in_force_text(*duration)));
+    if (auto const side = json_get_string(body, "side");
+        side && enum_from_name(ascii_upper(trim(*side)), order_side_names))
+        body["side"] = ascii_upper(trim(*side));
 }
 
 } // namespace kovex::core

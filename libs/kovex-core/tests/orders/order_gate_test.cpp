@@ -104,6 +104,15 @@ TEST(OrderGate, HostileBodiesAreRefusedWithTheTicketsTextsAndSoundOnesPass)
         { with(market, "price", "-5"), "A market order takes no limit price" },
         { with(market, "stopPrice", "40.00"), "A market order takes no stop price" },
         { with(stop, "price", "41.00"), "A stop order takes no limit price" },
+        // Order words are read trimmed and in any case; a missing or unknown one is refused.
+        { with(stock_limit("1", "-1"), "type", "limit"), "Price must be above zero" },
+        { with(with(market, "type", " market"), "timeInForce", "ext"), "EXT is for limit orders on stocks only" },
+        { with(with(market, "type", "Stop"), "price", "41.00"), "A stop order takes no limit price" },
+        { with(stock_limit("1", 1e308), "type", nullptr), "Choose an order type" },
+        { with(market, "type", "LIMITED"), "Unknown order type" },
+        { with(market, "timeInForce", "TOMORROW"), "Unknown duration" },
+        { with(market, "side", "up"), "Unknown side" },
+        { with(with(stock_limit("1", "10.00"), "type", "limit"), "side", " buy"), std::nullopt },
         // Sound orders.
         { stock_limit("2.5", "41.05"), std::nullopt },
         { stock_limit("2.50000", "41.0500"), std::nullopt },
@@ -181,6 +190,32 @@ TEST(OrderGate, TheWireRequestsOfEveryKindPassTheSameChecks)
     bracket.entry.qty = "1.5";
     EXPECT_EQ(order_problem(AdvancedOrderWire { "BRACKET", bracket }), "Whole contracts only")
         << "a member names its contract by its symbol";
+}
+
+TEST(OrderGate, ABodysTextMustReadAsWrittenAndItsWordsTakeTheWiresForms)
+{
+    struct Case {
+        char const* text;
+        std::optional<std::string> problem;
+    };
+    for (auto const& [text, problem] :
+        std::vector<Case> {
+            { R"({"qty":"1","price":10.0000000000000001})", "The number 10.0000000000000001 does not read as written" },
+            { R"({"qty":99999999999999999})", "The number 99999999999999999 does not read as written" },
+            { R"({"price":"1e20","price":"10.00"})", "The order gives a member twice" },
+            { R"({"legs":[{"ratioQty":1,"ratioQty":2}]})", "The order gives a member twice" },
+            { R"({"qty":"1","price":10.50,"stopPrice":-120.50})", std::nullopt },
+            { R"({"qty":1e2,"price":12.25})", std::nullopt },
+            { R"({"qty":)", "The order request does not read" },
+        })
+        EXPECT_EQ(order_text_problem(text), problem) << text;
+
+    auto body = Json::parse(R"({"type":" limit","side":"sell_short","timeInForce":"gtc","qty":"1"})");
+    write_order_words(body);
+    EXPECT_EQ(body.dump(), R"({"type":"LIMIT","side":"SELL_SHORT","timeInForce":"GTC","qty":"1"})");
+    auto unknown = Json::parse(R"({"type":"limited","side":"up"})");
+    write_order_words(unknown);
+    EXPECT_EQ(unknown.dump(), R"({"type":"limited","side":"up"})") << "left for the checks to refuse";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include <kovex/features/widget_helpers/chart_page_orders.h>
 
 #include <kovex/core/linked_orders/advanced_reply.h>
+#include <kovex/core/number_text.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/orders/order_gate.h>
 
 #include <nlohmann/json.hpp>
 
@@ -123,6 +125,20 @@ std::variant<ChartAdvancedOrder, std::string> read_chart_advanced_order(kovex::J
             return std::string("An order's limit price must be a number above 0");
         if (leg.stop_price && !finite_above_zero(leg.stop_price))
             return std::string("An order's trigger price must be a number above 0");
+        // The checks every order passes, on the numbers as the page gave them: a price off its
+        // grid is refused here, before the body's writer would round it onto the grid.
+        core::OrderTermsWire terms;
+        terms.symbol = leg.symbol;
+        terms.side = std::string(core::wire_text(leg.side));
+        terms.type = std::string(core::wire_text(leg.order_type));
+        terms.qty = core::format_shortest(leg.quantity);
+        if (leg.limit_price)
+            terms.price = core::format_shortest(*leg.limit_price);
+        if (leg.stop_price)
+            terms.stop_price = core::format_shortest(*leg.stop_price);
+        terms.time_in_force = std::string(core::wire_text(leg.time_in_force));
+        if (auto problem = core::order_terms_problem(terms, false))
+            return std::move(*problem);
     }
     auto const kind = text_at(message, "kind").value_or("");
     std::size_t wanted = 0;

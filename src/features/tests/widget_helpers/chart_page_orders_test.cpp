@@ -34,11 +34,15 @@ TEST(ChartAdvancedOrder, RefusesWhatTheChartMayNotPlace)
     option["symbol"] = "SPY250117C00500000";
     auto bad_price = leg();
     bad_price["price"] = -1.0;
+    auto off_grid = leg();
+    off_grid["price"] = 12.345;
+    auto off_grid_stop = leg("SELL", 10, "STOP");
+    off_grid_stop["stopPrice"] = 10.001;
     struct Case {
         kovex::Json message;
         char const* text;
     };
-    for (auto const& [message, text] : std::array<Case, 11> { {
+    for (auto const& [message, text] : std::array<Case, 14> { {
              { { { "kind", "BRACKET" }, { "legs", { leg(), leg() } } }, "BRACKET order is missing an order" },
              { { { "kind", "BRACKET" }, { "legs", { leg(), leg(), leg(), leg() } } },
                  "BRACKET order has too many orders" },
@@ -54,6 +58,11 @@ TEST(ChartAdvancedOrder, RefusesWhatTheChartMayNotPlace)
                  "An order's quantity must be a number above 0" },
              { { { "kind", "OCO" }, { "legs", { bad_price, leg() } } },
                  "An order's limit price must be a number above 0" },
+             // The checks every order passes, before any price is written onto its grid.
+             { { { "kind", "BRACKET" }, { "legs", { off_grid, leg("SELL"), leg("SELL", 10, "STOP") } } },
+                 "Prices go in steps of $0.01" },
+             { { { "kind", "OTO" }, { "legs", { leg(), off_grid_stop } } }, "Prices go in steps of $0.01" },
+             { { { "kind", "OCO" }, { "legs", { leg("BUY", 1e12), leg() } } }, "Must be 999,999 or less" },
          } })
         EXPECT_EQ(refusal(message), text) << message.dump();
 }

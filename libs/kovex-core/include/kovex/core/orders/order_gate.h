@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kovex::core {
 
@@ -33,5 +34,13 @@ std::optional<std::string> order_problem(AdvancedOrderWire const& order);
 
 // A place or replace body as JSON (the web chart page's), its members named as on the wire.
 std::optional<std::string> order_body_problem(Json const& body);
+
+// An order body's text that would not be sent as it was checked: a member given twice (which
+// reader takes which?) or a number whose digits its reading changes. None when it holds.
+std::optional<std::string> order_text_problem(std::string_view text);
+
+// The body's type, duration and side in the forms the wire names them ("limit" as "LIMIT",
+// " ext" as "EXT"), as the checks read them; unknown words are left for the checks to refuse.
+void write_order_words(Json& body);
 
 } // namespace kovex::core
