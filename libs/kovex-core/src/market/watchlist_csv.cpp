@@ -296,6 +296,10 @@ WatchlistCsvImport parse_watchlist_csv(std::string_view text)
             = std::all_of(cells.begin(), cells.end(), [](std::string const& cell) { return cell.empty(); });
         if (!is_data_record || blank)
             return true;
+        if (symbol_column < cells.size() && is_formula_cell(cells[symbol_column])) {
+            ++read.formulas;
+            return true;
+        }
         auto symbol = symbol_column < cells.size() ? normalize_import_symbol(cells[symbol_column]) : std::nullopt;
         if (!symbol)
             ++read.without_symbol;
@@ -308,8 +312,15 @@ WatchlistCsvImport parse_watchlist_csv(std::string_view text)
     return read;
 }
 
+bool is_formula_cell(std::string_view field)
+{
+    return trim(field).starts_with('=');
+}
+
 std::optional<std::string> normalize_import_symbol(std::string_view field)
 {
+    if (is_formula_cell(field))
+        return std::nullopt;
     auto text = trim(field);
     if (auto const colon = text.rfind(':'); colon != std::string_view::npos)
         text = text.substr(colon + 1);

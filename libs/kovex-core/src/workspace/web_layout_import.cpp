@@ -1,6 +1,7 @@
 // Converting a shared web workspace (a board of widget and group shapes) into canvas windows.
 #include <kovex/core/workspace/web_layout_import.h>
 
+#include <kovex/core/market/watchlist_csv.h>
 #include <kovex/core/text.h>
 
 #include <nlohmann/json.hpp>
@@ -102,15 +103,12 @@ bool add_group_offsets(Json const& shape, std::unordered_map<std::string, std::s
     }
 }
 
-// The text trimmed with ASCII letters upper-cased, when anything is left.
+// The symbol by the rule every outside symbol passes, when the text holds one.
 std::optional<std::string> symbol_text(Json const& value)
 {
     if (!value.is_string())
         return std::nullopt;
-    auto symbol = ascii_upper(trim(value.get_ref<std::string const&>()));
-    if (symbol.empty())
-        return std::nullopt;
-    return symbol;
+    return normalize_import_symbol(value.get_ref<std::string const&>());
 }
 
 std::optional<std::string> shape_symbol(Json const& props)

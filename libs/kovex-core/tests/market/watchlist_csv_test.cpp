@@ -238,7 +238,7 @@ TEST(NormalizeImportSymbol, AcceptsStockAndOptionSymbolsOnly)
         std::string_view field;
         std::optional<std::string> expected;
     };
-    for (auto const& [field, expected] : std::array<Case, 17> { {
+    for (auto const& [field, expected] : std::array<Case, 19> { {
              { " aapl ", "AAPL" },
              { "NASDAQ:aapl", "AAPL" },
              { " NYSE : brk.b ", "BRK.B" },
@@ -256,6 +256,8 @@ TEST(NormalizeImportSymbol, AcceptsStockAndOptionSymbolsOnly)
              { "AAPL:", std::nullopt },
              { "AB$C", std::nullopt },
              { "café", std::nullopt },
+             { "=HYPERLINK(\"http://x\",\"y\")", std::nullopt },
+             { " =AAPL", std::nullopt },
          } })
         EXPECT_EQ(normalize_import_symbol(field), expected) << shown(field);
 }
@@ -267,7 +269,7 @@ TEST(ParseWatchlistCsv, ReadsTheSymbolColumnBelowTheHeaderAndCountsTheRowsItSkip
         std::string_view text;
         WatchlistCsvImport expected;
     };
-    for (auto const& [what, text, expected] : std::array<Case, 7> { {
+    for (auto const& [what, text, expected] : std::array<Case, 8> { {
              { "ticker header", "Ticker,Name\nAAPL,Apple\nmsft,Microsoft\n", { { "AAPL", "MSFT" }, 0, 0 } },
              { "header on the third line", "Exported\nby a tool\nName,SYMBOL\nTesla,tsla\n", { { "TSLA" }, 0, 0 } },
              { "no header reads the first column", "aapl\nAAPL\nNASDAQ:aapl\nIBM,1", { { "AAPL", "IBM" }, 0, 2 } },
@@ -277,6 +279,8 @@ TEST(ParseWatchlistCsv, ReadsTheSymbolColumnBelowTheHeaderAndCountsTheRowsItSkip
              { "short lines are skipped", "Name,Symbol\nonly a name\nAlphabet,GOOG\n", { { "GOOG" }, 1, 0 } },
              { "CR LF and a byte-order mark", "\xEF\xBB\xBFSymbol,Name\r\nSPY,S&P\r\n", { { "SPY" }, 0, 0 } },
              { "nothing", "", {} },
+             { "formula cells are skipped with their reason, not cut down to a symbol",
+                 "Symbol\n\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"\n=1+2\nIBM\n", { { "IBM" }, 0, 0, 2 } },
          } })
         EXPECT_EQ(parse_watchlist_csv(text), expected) << what;
 }

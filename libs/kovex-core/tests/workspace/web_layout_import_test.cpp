@@ -232,6 +232,16 @@ TEST(WebLayoutImport, TakesTheFirstUsableSymbolAndName)
     EXPECT_EQ(layout.symbols, (std::vector<std::optional<std::string>> { "AAPL", "MSFT", std::nullopt, std::nullopt }));
     EXPECT_EQ(layout.name, std::string(32, 'w'));
     EXPECT_EQ(imported(board({ widget("level-2", 0, 0) }, { { "name", 3 } })).name, "Canvas");
+
+    // A layout's symbols pass the rule of every outside symbol: what is no symbol is none.
+    auto const hostile = imported(board({
+        widget("trade-chart", 0, 0, { { "symbol", "AAPL\r\nX" + std::string(10'000, 'A') } }),
+        widget("trade-chart", 900, 0, { { "symbol", "=HYPERLINK(\"http://x\",\"y\")" } }),
+        widget("trade-chart", 1800, 0, { { "symbol", "AB$C" } }),
+        widget("trade-chart", 2700, 0, { { "symbol", "nasdaq:brk.b" } }),
+    }));
+    EXPECT_EQ(hostile.symbols,
+        (std::vector<std::optional<std::string>> { std::nullopt, std::nullopt, std::nullopt, "BRK.B" }));
 }
 
 TEST(WebLayoutImport, RefusesBoardsBeyondWhatACanvasTabTakes)

@@ -142,6 +142,8 @@ std::string skipped_rows_text(std::size_t already_listed, core::WatchlistCsvImpo
         parts.push_back(fmt::format("{} row{} without a symbol", read.without_symbol, plural(read.without_symbol)));
     if (read.repeated > 0)
         parts.push_back(fmt::format("{} repeated", read.repeated));
+    if (read.formulas > 0)
+        parts.push_back(fmt::format("{} formula cell{}", read.formulas, plural(read.formulas)));
     if (parts.empty())
         return {};
     return fmt::format("; skipped {}", fmt::join(parts, ", "));

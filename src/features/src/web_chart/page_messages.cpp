@@ -1,6 +1,7 @@
 // Reading the chart page's messages.
 #include <kovex/features/web_chart/page_messages.h>
 
+#include <kovex/core/market/watchlist_csv.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <limits>
@@ -39,10 +40,17 @@ std::optional<std::int64_t> signed_member(Json const& object, std::string_view k
     return std::nullopt;
 }
 
+// The page's symbol by the rule every outside symbol passes; none when the text is no symbol.
+std::optional<std::string> page_symbol(Json const& object)
+{
+    auto const text = core::json_get_string(object, "symbol");
+    return text ? core::normalize_import_symbol(*text) : std::nullopt;
+}
+
 template<typename Message>
 std::optional<ChartPageMessage> symbol_message(Json const& object)
 {
-    auto symbol = core::json_get_string(object, "symbol");
+    auto symbol = page_symbol(object);
     if (!symbol)
         return std::nullopt;
     return Message { std::move(*symbol) };
@@ -79,7 +87,7 @@ std::optional<ChartPageMessage> read_app_key(Json const& object)
 
 std::optional<ChartPageMessage> read_sub(Json const& object)
 {
-    auto symbol = core::json_get_string(object, "symbol");
+    auto symbol = page_symbol(object);
     if (!symbol)
         return std::nullopt;
     return page::Sub { std::move(*symbol), core::json_get_string(object, "symbolType") == "option" };
@@ -176,7 +184,7 @@ std::optional<ChartPageMessage> read_exit_click(Json const& object)
     if (!number)
         return std::nullopt;
     click.price = *number;
-    click.symbol = core::json_get_string(object, "symbol");
+    click.symbol = page_symbol(object);
     return click;
 }
 

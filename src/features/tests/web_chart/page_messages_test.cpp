@@ -25,26 +25,19 @@ T read_as(std::string_view text)
 
 TEST(ChartPageMessages, DropsWhatDoesNotRead)
 {
-    for (auto const* text : {
-             R"(not json)",
-             R"([1,2])",
-             R"({"x":1})",
-             R"({"t":5})",
-             R"({"t":"Boot"})",
-             R"({"t":"booted"})",
-             R"({"t":"zoom","dy":-3,"x":10})",
-             R"({"t":"pan","dx":"1","dy":2})",
+    for (auto const* text : { R"(not json)", R"([1,2])", R"({"x":1})", R"({"t":5})", R"({"t":"Boot"})",
+             R"({"t":"booted"})", R"({"t":"zoom","dy":-3,"x":10})", R"({"t":"pan","dx":"1","dy":2})",
              R"({"t":"http","id":-1,"method":"GET","path":"/v1/orders"})",
              R"({"t":"http","id":1.5,"method":"GET","path":"/v1/orders"})",
-             R"({"t":"exitClick","kind":"limit","price":1})",
-             R"({"t":"sub"})",
-             R"({"t":"sub","symbol":7})",
-             R"({"t":"appearance"})",
-             R"({"t":"scripts"})",
-             R"({"t":"advanced","kind":"OCO","legs":[]})",
-             R"({"t":"watchlistSave","lists":[{"id":"x","name":"A","symbols":[]}]})",
-             R"({"t":"log","level":"error"})",
-         })
+             R"({"t":"exitClick","kind":"limit","price":1})", R"({"t":"sub"})", R"({"t":"sub","symbol":7})",
+             // A symbol passes the rule of every outside symbol.
+             R"({"t":"sub","symbol":"=HYPERLINK(\"http://x\",\"y\")" })
+        ",
+        R"({"t":"symbol","symbol":"AAPL\r\nXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"})",
+            R"({"t":"depthSub","symbol":"AB$C"})", R"({"t":"appearance"})", R"({"t":"scripts"})",
+            R"({"t":"advanced","kind":"OCO","legs":[]})",
+            R"({"t":"watchlistSave","lists":[{"id":"x","name":"A","symbols":[]}]})", R"({"t":"log","level":"error"})",
+})
         EXPECT_FALSE(parse_chart_page_message(text).has_value()) << text;
 }
 
@@ -59,6 +52,7 @@ TEST(ChartPageMessages, ReadsEachKindsMembers)
         Json::parse(R"({"a":1})"));
     EXPECT_FALSE(read_as<page::Sub>(R"({"t":"sub","symbol":"AAPL","symbolType":"OPTION"})").option);
     EXPECT_TRUE(read_as<page::Sub>(R"({"t":"sub","symbol":"AAPL","symbolType":"option"})").option);
+    EXPECT_EQ(read_as<page::Symbol>(R"({"t":"symbol","symbol":" nasdaq:brk.b "})").symbol, "BRK.B");
     auto const click = read_as<page::ExitClick>(R"({"t":"exitClick","kind":"target","price":101.25})");
     EXPECT_EQ(click.kind, page::ExitClickKind::TakeProfit);
     EXPECT_DOUBLE_EQ(click.price, 101.25);

@@ -55,6 +55,8 @@ struct WatchlistCsvImport {
     std::size_t without_symbol { 0 };
     // Rows repeating the symbol of an earlier row.
     std::size_t repeated { 0 };
+    // Rows whose symbol cell is a spreadsheet formula ("=HYPERLINK(...)"), never read as a symbol.
+    std::size_t formulas { 0 };
 
     bool operator==(WatchlistCsvImport const&) const = default;
 };
@@ -66,8 +68,13 @@ struct WatchlistCsvImport {
 WatchlistCsvImport parse_watchlist_csv(std::string_view text);
 
 // The upper-cased symbol after the last ":" ("NASDAQ:aapl" gives "AAPL") when it is an
-// option symbol or a stock symbol of at most 24 bytes (letters, digits, "-", ".", "/", "^").
+// option symbol or a stock symbol of at most 24 bytes (letters, digits, "-", ".", "/", "^");
+// none for a spreadsheet formula (a text beginning with "="). Every symbol that comes in from
+// outside (a CSV file, a shared layout, the web chart page) passes this one rule.
 std::optional<std::string> normalize_import_symbol(std::string_view field);
+
+// Whether the cell's text is a spreadsheet formula: it begins with "=".
+bool is_formula_cell(std::string_view field);
 
 inline constexpr std::uintmax_t csv_import_max_bytes = std::uintmax_t { 1 } << 20;
 
