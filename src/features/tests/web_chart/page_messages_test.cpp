@@ -25,19 +25,30 @@ T read_as(std::string_view text)
 
 TEST(ChartPageMessages, DropsWhatDoesNotRead)
 {
-    for (auto const* text : { R"(not json)", R"([1,2])", R"({"x":1})", R"({"t":5})", R"({"t":"Boot"})",
-             R"({"t":"booted"})", R"({"t":"zoom","dy":-3,"x":10})", R"({"t":"pan","dx":"1","dy":2})",
+    for (auto const* text : {
+             R"(not json)",
+             R"([1,2])",
+             R"({"x":1})",
+             R"({"t":5})",
+             R"({"t":"Boot"})",
+             R"({"t":"booted"})",
+             R"({"t":"zoom","dy":-3,"x":10})",
+             R"({"t":"pan","dx":"1","dy":2})",
              R"({"t":"http","id":-1,"method":"GET","path":"/v1/orders"})",
              R"({"t":"http","id":1.5,"method":"GET","path":"/v1/orders"})",
-             R"({"t":"exitClick","kind":"limit","price":1})", R"({"t":"sub"})", R"({"t":"sub","symbol":7})",
+             R"({"t":"exitClick","kind":"limit","price":1})",
+             R"({"t":"sub"})",
+             R"({"t":"sub","symbol":7})",
              // A symbol passes the rule of every outside symbol.
-             R"({"t":"sub","symbol":"=HYPERLINK(\"http://x\",\"y\")" })
-        ",
-        R"({"t":"symbol","symbol":"AAPL\r\nXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"})",
-            R"({"t":"depthSub","symbol":"AB$C"})", R"({"t":"appearance"})", R"({"t":"scripts"})",
-            R"({"t":"advanced","kind":"OCO","legs":[]})",
-            R"({"t":"watchlistSave","lists":[{"id":"x","name":"A","symbols":[]}]})", R"({"t":"log","level":"error"})",
-})
+             R"x({"t":"sub","symbol":"=HYPERLINK(\"http://x\",\"y\")"})x",
+             R"({"t":"symbol","symbol":"AAPL\r\nXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"})",
+             R"({"t":"depthSub","symbol":"AB$C"})",
+             R"({"t":"appearance"})",
+             R"({"t":"scripts"})",
+             R"({"t":"advanced","kind":"OCO","legs":[]})",
+             R"({"t":"watchlistSave","lists":[{"id":"x","name":"A","symbols":[]}]})",
+             R"({"t":"log","level":"error"})",
+         })
         EXPECT_FALSE(parse_chart_page_message(text).has_value()) << text;
 }
 
