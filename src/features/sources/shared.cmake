@@ -12,6 +12,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/shared/shared_rows.cpp
     src/shared/symbol_widget_frame.cpp
     src/shared/table_zoom.cpp
+    src/shared/typing_filter.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/shared/data_text_measure_test.cpp

@@ -11,6 +11,7 @@
 #include <kovex/core/market/quote.h>
 #include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/shared/shared_rows.h>
+#include <kovex/features/shared/typing_filter.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/checkbox.h>
@@ -378,9 +379,12 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     // Why the shared quantity is no quantity stands under its field, or under the toolbar while
     // the field is folded away: meanwhile the ladder's clicks and keys send nothing.
     auto const qty_problem = ladder_quantity_problem(*kit::input_text(qty_input.read(app)));
-    auto const qty_problem_note = [&](std::string text) {
+    // Why the field's filter refused the last keystroke or paste (Part 23.101), while the field
+    // holds the text it kept.
+    auto const qty_refused = typing_refusal(qty_input, app);
+    auto const qty_problem_note = [&](std::string text, char const* id = "at-qty-problem") {
         return kit::fixed(gui::div()
-                              .id("at-qty-problem")
+                              .id(id)
                               .w_full()
                               .p_x(design_px(8))
                               .pt(design_px(4))
@@ -412,7 +416,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         // below it.
         auto input = kit::input_size(kit::new_input(qty_input), control_size);
         input.flex_grow().flex_basis(design_px(48)).max_w(design_px(80));
-        if (qty_problem)
+        if (qty_problem || qty_refused)
             input.border_color(theme_color(&ThemePalette::down, app));
         auto first = kit::row_box();
         first.w_full()
@@ -428,6 +432,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .child(std::move(input).into_element(window, app))
             .child(std::move(presets));
         controls.child(kit::fixed(std::move(first)));
+        if (qty_refused)
+            controls.child(qty_problem_note(*qty_refused, "at-qty-refused"));
         if (qty_problem)
             controls.child(qty_problem_note(*qty_problem));
 

@@ -12,6 +12,7 @@
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/text.h>
 #include <kovex/features/order_ticket/window_click_watch.h>
+#include <kovex/features/shared/typing_filter.h>
 
 #include <algorithm>
 
@@ -67,7 +68,8 @@ gui::Entity<ActiveTraderView> new_active_trader_view(ActiveTraderSetup setup, gu
             view.search
                 = new_own_widget_search(setup.net, window, cx, view.subscriptions, apply_active_trader_symbol_choice);
         view.qty_input = cx.template new_entity<kit::InputState>([&](gui::Context<kit::InputState>& icx) {
-            auto state = kit::with_input_placeholder(kit::new_input_state(window, icx), "Qty");
+            auto state = with_typing_filter(kit::with_input_placeholder(kit::new_input_state(window, icx), "Qty"),
+                number_typing_filter(is_valid_qty_text, ladder_qty_rule), icx);
             return kit::with_input_text(std::move(state), "100");
         });
         view.subscriptions.push_back(

@@ -140,6 +140,11 @@ SideSummary side_summary(std::vector<core::OrderRecord const*> const& working, c
     return summary;
 }
 
+bool is_valid_qty_text(std::string_view text)
+{
+    return core::number_text_fits(ladder_qty_rule, text);
+}
+
 std::optional<std::string> ladder_quantity_problem(std::string_view text)
 {
     text = core::trim(text);

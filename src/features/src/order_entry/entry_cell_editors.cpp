@@ -3,6 +3,7 @@
 
 #include <kovex/features/order_entry/entry_editing.h>
 #include <kovex/features/order_entry/entry_texts.h>
+#include <kovex/features/shared/typing_filter.h>
 
 #include <kovex/kit/prim/input/input_state.h>
 
@@ -50,10 +51,14 @@ CellEditor new_cell_editor(
         if (cell == EntryCell::Symbol) {
             state = kit::with_input_placeholder(std::move(state), "Symbol");
             state.uppercase = true;
-            state.validator
-                = [](std::string_view candidate, gui::App&) { return entry_symbol_text_allowed(candidate); };
         }
-        return state;
+        // The cell is the key of the editor's filter (Part 21.101); a refused keystroke or paste
+        // keeps the cell's text, and the cell says why.
+        TypingFilter filter;
+        filter.accept = [cell](std::string_view candidate) { return entry_cell_text_allowed(cell, candidate); };
+        filter.reason
+            = [cell](std::string_view candidate, bool pasted) { return entry_cell_refusal(cell, candidate, pasted); };
+        return with_typing_filter(std::move(state), std::move(filter), icx);
     });
     auto events = cx.subscribe_in(input, window,
         [key](OrderEntryView& v, gui::Entity<kit::InputState> source, kit::InputEvent const& event, gui::Window&,
@@ -76,6 +81,8 @@ CellEditor new_cell_editor(
                 v.selected_row = target->first;
                 vcx.notify();
             } else if (std::holds_alternative<kit::input_event::Blur>(event)) {
+                // A refused keystroke's reason goes with the cell's focus.
+                forget_typing_refusal(source.read(vcx.app()));
                 commit_cell_text(v, target->first, target->second, text, vcx);
                 if (v.focused_cell == *target)
                     v.focused_cell.reset();

@@ -5,11 +5,13 @@
 #include <kovex/features/order_entry/entry_typed_cells.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
 
+#include <kovex/app/price/price_text_filter.h>
 #include <kovex/app/price/step_price.h>
 #include <kovex/app/price/typed_number.h>
 #include <kovex/core/format.h>
 #include <kovex/core/number_text.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/core/order_entry/price_input.h>
 #include <kovex/core/price_grid.h>
 #include <kovex/core/text.h>
 
@@ -111,6 +113,33 @@ void take_picked(OrderEntryView& view, RowId row_id, EntryCell cell, std::string
 }
 
 } // namespace
+
+bool entry_cell_text_allowed(EntryCell cell, std::string_view text)
+{
+    if (text.empty())
+        return true;
+    switch (cell) {
+    case EntryCell::Quantity: return app::accept_unsigned_price_text(text);
+    case EntryCell::Symbol: return entry_symbol_text_allowed(text);
+    case EntryCell::OrderPrice:
+    case EntryCell::StopPrice: return core::price_text_allowed(text);
+    default: return false;
+    }
+}
+
+std::string entry_cell_refusal(EntryCell cell, std::string_view candidate, bool pasted)
+{
+    if (cell == EntryCell::Symbol) {
+        std::string said = candidate.size() > 32 ? "at most 32 characters" : "letters, digits, blanks, - . / only";
+        if (pasted)
+            return "Paste refused: " + said;
+        said.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(said.front())));
+        return said;
+    }
+    auto const rule = cell == EntryCell::Quantity ? app::unsigned_price_rule : core::price_text_rule;
+    auto const fault = core::number_text_fault(rule, candidate).value_or(core::NumberTextFault::NotDigits);
+    return core::number_text_refusal(fault, rule, pasted);
+}
 
 bool entry_symbol_text_allowed(std::string_view text)
 {

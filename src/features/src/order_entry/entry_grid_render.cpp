@@ -10,6 +10,7 @@
 #include <kovex/features/order_entry/entry_typed_cells.h>
 #include <kovex/features/order_ticket/order_chip_items.h>
 #include <kovex/features/shared/position_log_probe.h>
+#include <kovex/features/shared/typing_filter.h>
 
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/core/format.h>
@@ -28,6 +29,7 @@
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
 
+#include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
 
 #include <algorithm>
@@ -180,6 +182,27 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
             std::string(probe_target), "order entry " + cell_probe_name(cell) + " " + std::to_string(d.index + 1)));
     if (trailing)
         box.child(std::move(*trailing));
+    // Why the cell's filter refused the last keystroke or paste (Part 21.101) stands just under
+    // the cell, over the rows below, while the cell holds the text it kept; the focus stays.
+    if (auto const refused = typing_refusal(*editor, app)) {
+        auto note = gui::div();
+        note.id(gui::ElementId(std::string(cell_element_name(cell)) + "-refused", d.row.id))
+            .absolute()
+            .top(gui::full())
+            .left(gui::px(0))
+            .mt(design_px(2))
+            .p_x(design_px(6))
+            .p_y(design_px(2))
+            .rounded(design_px(4))
+            .whitespace_nowrap()
+            .text_size(design_px(11))
+            .text_color(role(&ThemePalette::down, app))
+            .bg(role(&ThemePalette::popover, app))
+            .border(design_px(1))
+            .border_color(role(&ThemePalette::down, app))
+            .child(*refused);
+        box.child(gui::AnyElement(gui::deferred(gui::AnyElement(std::move(note)))));
+    }
     if (live && cell != EntryCell::Symbol) {
         auto self = d.cx.weak_entity();
         RowId const row_id = d.row.id;

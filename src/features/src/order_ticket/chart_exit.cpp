@@ -5,6 +5,7 @@
 #include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_labels.h>
 
+#include <kovex/app/price/price_text_filter.h>
 #include <kovex/app/price/typed_number.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/symbol_key.h>
@@ -46,8 +47,11 @@ std::optional<std::string> chart_exit_refusal(
         return "Finish the order under review first.";
     if (!std::isfinite(price) || !(price > 0))
         return std::string();
-    auto const typed = app::read_typed_number(ticket_price_text(price, PriceTextMode::Price));
-    if (!typed || typed->value > app::most_typed_price)
+    // Chart trading's price goes through the signed price filter (Part 8.208) and the bound of
+    // the ticket's price fields.
+    auto const text = ticket_price_text(price, PriceTextMode::Price);
+    auto const typed = app::read_typed_number(text);
+    if (!app::accept_signed_price_text(text) || !typed || typed->value > app::most_typed_price)
         return "That price is outside what the ticket can take.";
     if (core::trim(ticket.symbol).empty())
         return "Choose a symbol on the ticket first.";

@@ -11,6 +11,9 @@
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
 #include <kovex/features/order_ticket/ticket_validation.h>
+#include <kovex/features/shared/typing_filter.h>
+
+#include <kovex/app/price/price_text_filter.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/orders/order_successor.h>
@@ -65,7 +68,7 @@ gui::Subscription subscribe_field(gui::Entity<kit::InputState> const& field, gui
     gui::Context<OrderTicket>& cx, bool price_field, OnBlur on_blur)
 {
     return cx.subscribe_in(field, window,
-        [price_field, on_blur](OrderTicket& ticket, gui::Entity<kit::InputState>, kit::InputEvent const& event,
+        [price_field, on_blur](OrderTicket& ticket, gui::Entity<kit::InputState> source, kit::InputEvent const& event,
             gui::Window& field_window, gui::Context<OrderTicket>& tcx) {
             if (std::holds_alternative<kit::input_event::Change>(event)) {
                 // Typing a price takes the field off the live price.
@@ -75,6 +78,8 @@ gui::Subscription subscribe_field(gui::Entity<kit::InputState> const& field, gui
             } else if (std::holds_alternative<kit::input_event::PressEnter>(event)) {
                 submit_by_enter(ticket, field_window, tcx);
             } else if (std::holds_alternative<kit::input_event::Blur>(event)) {
+                // A refused keystroke's reason goes with the field's focus.
+                forget_typing_refusal(source.read(tcx.app()));
                 on_blur(ticket, tcx);
             }
         });
@@ -212,6 +217,9 @@ std::string trimmed_field_text(gui::Entity<kit::InputState> const& field, gui::A
 void set_field_text(gui::Entity<kit::InputState> const& field, std::string_view text, gui::App& app)
 {
     field.update(app, [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
+        // A text the field's filter refuses is not written (Part 0.10): the field keeps its own.
+        if (!typing_filter_accepts(state, text))
+            return;
         kit::set_input_text_if_changed(state, text, icx);
     });
 }
@@ -224,20 +232,28 @@ core::OrderDefaults ticket_order_defaults(storage::PrefsStore* prefs)
 gui::Entity<kit::InputState> new_quantity_input(std::string placeholder, gui::Window& window, gui::App& app)
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
-        return kit::with_input_placeholder(kit::new_input_state(window, cx), std::move(placeholder));
+        return with_typing_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), std::move(placeholder)),
+            number_typing_filter(quantity_text_filter, app::unsigned_price_rule), cx);
     });
 }
 
 gui::Entity<kit::InputState> new_price_input(gui::Window& window, gui::App& app)
 {
     return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
-        return kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00");
+        return with_typing_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"),
+            number_typing_filter(price_text_filter, app::signed_price_rule), cx);
     });
 }
 
 gui::Entity<kit::InputState> new_exit_input(gui::Window& window, gui::App& app)
 {
-    return new_price_input(window, app);
+    // The exit filter is the price filter without its minus: a refusal names the same rules.
+    auto rule = app::signed_price_rule;
+    rule.minus = false;
+    return app.new_entity<kit::InputState>([&](gui::Context<kit::InputState>& cx) {
+        return with_typing_filter(kit::with_input_placeholder(kit::new_input_state(window, cx), "0.00"),
+            number_typing_filter(exit_text_filter, rule), cx);
+    });
 }
 
 gui::Entity<kit::SelectState> new_duration_select(

@@ -11,6 +11,7 @@
 #include <kovex/features/shared/activating_click.h>
 #include <kovex/features/shared/exit_offset_text.h>
 
+#include <kovex/app/price/price_text_filter.h>
 #include <kovex/core/accounts/positions.h>
 #include <kovex/core/order_entry/price_input.h>
 
@@ -309,6 +310,21 @@ void cancel_ticket(OrderTicket& ticket, gui::Window& window, gui::Context<OrderT
     clear_ticket_order(ticket, window, cx);
     set_ticket_shown(ticket, false, cx);
     cx.notify();
+}
+
+bool quantity_text_filter(std::string_view text)
+{
+    return app::accept_unsigned_price_text(text);
+}
+
+bool price_text_filter(std::string_view text)
+{
+    return app::accept_signed_price_text(text);
+}
+
+bool exit_text_filter(std::string_view text)
+{
+    return !text.starts_with('-') && price_text_filter(text);
 }
 
 } // namespace kovex::features::order_ticket

@@ -13,6 +13,7 @@
 #include <kovex/features/order_ticket/ticket_widgets.h>
 
 #include <kovex/features/shared/order_labels.h>
+#include <kovex/features/shared/typing_filter.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/linked_orders/advanced_order.h>
@@ -130,7 +131,10 @@ gui::AnyElement render_exit_row(TicketDraw const& d, ExitKind kind)
     row.w_full().gap(gui::px(6)).child(std::move(header));
     if (!field.enabled)
         return gui::AnyElement(std::move(row));
-    auto message = exit_input_error(ticket, kind, d.app);
+    // Why a keystroke or paste was refused comes first, then the field's own check.
+    auto message = typing_refusal(field.input, d.app);
+    if (!message)
+        message = exit_input_error(ticket, kind, d.app);
     if (!message)
         message = first_exit_problem(d.frame.exit_plan_issues, kind);
     bool const focus = kit::input_focus_handle(field.input.read(d.app)).is_focused(d.window);

@@ -7,6 +7,7 @@
 #include <kovex/features/order_ticket/ticket_validation.h>
 
 #include <kovex/app/price/step_price.h>
+#include <kovex/app/price/typed_number.h>
 #include <kovex/core/format.h>
 #include <kovex/core/number_text.h>
 #include <kovex/core/order_entry/order_entry_linked.h>
@@ -353,28 +354,15 @@ void normalize_price_text(OrderTicket& ticket, gui::Context<OrderTicket>& cx)
 
 std::optional<std::string> tidy_quantity_text(std::string_view text)
 {
-    auto const typed = app::read_typed_number(text);
-    if (!typed || !std::isfinite(typed->value) || typed->decimals > most_quantity_decimals)
-        return std::nullopt;
-    auto tidy = core::format_decimal_trimmed(typed->value);
-    if (tidy == text)
-        return std::nullopt;
-    return tidy;
+    return app::tidy_typed_quantity(text);
 }
 
 std::optional<std::string> parse_price_text(std::string_view text)
 {
-    auto const typed = app::read_typed_number(text);
-    if (!typed || !std::isfinite(typed->value) || typed->decimals > 4)
+    // Part 20.204 trims nothing: a text with a blank at either end is left alone.
+    if (core::trim(text) != text)
         return std::nullopt;
-    auto const decimals = static_cast<unsigned>(std::max<std::size_t>(typed->decimals, 2));
-    auto const units = core::decimal_units(typed->value, decimals);
-    if (!units)
-        return std::nullopt;
-    auto written = core::format_fixed(core::from_decimal_units(*units, decimals), decimals);
-    if (written == text)
-        return std::nullopt;
-    return written;
+    return app::tidy_typed_price(text);
 }
 
 std::string ticket_format_price(double price, core::SecurityKind kind)

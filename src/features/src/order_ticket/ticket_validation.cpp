@@ -4,6 +4,7 @@
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_exits.h>
 #include <kovex/features/order_ticket/ticket_pricing.h>
+#include <kovex/features/shared/typing_filter.h>
 
 #include <kovex/core/format.h>
 #include <kovex/core/number_text.h>
@@ -223,6 +224,8 @@ std::optional<std::string> validate_ticket_quantity(OrderTicket const& ticket, g
 std::optional<std::string> caption_if_input_filled(
     bool force, gui::Entity<kit::InputState> const& input, std::optional<std::string> message, gui::App& app)
 {
+    if (auto refused = typing_refusal(input, app))
+        return refused;
     if (force || !trimmed_field_text(input, app).empty())
         return message;
     return std::nullopt;

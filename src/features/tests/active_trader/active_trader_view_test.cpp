@@ -170,38 +170,54 @@ TEST(ActiveTraderView, APriceCellStagesOnADoubleClickOnlyUnlessAutoSendIsOn)
     EXPECT_EQ(names(h.take_sent()), (std::vector<std::string> { "PlaceOrder", "PlaceOrder" }));
 }
 
-TEST(ActiveTraderView, TheQuantityFieldKeepsWhatIsTypedOrPastedAndSaysWhyItIsNoQuantity)
+TEST(ActiveTraderView, TheQuantityFieldsFilterSaysWhyItRefusedAKeyOrAPasteAndTheFieldSaysWhyItIsNoQuantity)
 {
+    // The field's filter (Part 23.101) takes 7 digits before the point and 4 after it: a refused
+    // key or paste keeps the text and the field says why ("at-qty-refused"); what it holds is read
+    // as written, and a text that is no quantity says so too ("at-qty-problem") while the ladder
+    // sends nothing.
     struct Case {
         std::string text;
+        FieldEntry entry;
+        std::string kept;
+        std::optional<std::string> refused;
         std::optional<double> staged;
         std::optional<std::string> problem;
     };
     for (auto const& c : std::vector<Case> {
-             { "1,000", 1000, std::nullopt },
-             { "1000000", std::nullopt, "Must be 999,999 or less" },
-             { "1e308", std::nullopt, "Enter a number" },
-             { "1.23456", std::nullopt, "Use at most 4 decimals" },
+             { "1000000", FieldEntry::Typed, "1000000", std::nullopt, std::nullopt, "Must be 999,999 or less" },
+             { "1000000", FieldEntry::Pasted, "1000000", std::nullopt, std::nullopt, "Must be 999,999 or less" },
+             { "12345678", FieldEntry::Typed, "1234567", "At most 7 digits before the point", std::nullopt,
+                 "Must be 999,999 or less" },
+             { "12345678", FieldEntry::Pasted, "100", "Paste refused: at most 7 digits before the point", 100,
+                 std::nullopt },
+             { "1,000", FieldEntry::Typed, "1000", std::nullopt, 1000, std::nullopt },
+             { "1,000", FieldEntry::Pasted, "100", "Paste refused: not a number", 100, std::nullopt },
+             { "1e308", FieldEntry::Pasted, "100", "Paste refused: not a number", 100, std::nullopt },
+             { "1.23456", FieldEntry::Typed, "1.2345", "At most 4 decimals", 1.2345, std::nullopt },
+             { "1.23456", FieldEntry::Pasted, "100", "Paste refused: at most 4 decimals", 100, std::nullopt },
+             { "250-", FieldEntry::Typed, "250", "Digits only", 250, std::nullopt },
          }) {
-        for (auto const entry : { FieldEntry::Typed, FieldEntry::Pasted }) {
-            auto const how = features::testing::field_entry_name(entry) + c.text;
-            LadderHarness h;
-            h.quote(100);
-            features::testing::enter_field_text(h.app(), *h.window, h.read().qty_input, c.text, entry);
-            h.redraw();
-            EXPECT_EQ(*kit::input_text(h.read().qty_input.read(h.app())), c.text) << how;
-            EXPECT_EQ(h.t.element(*h.window, gui::ElementId("at-qty-problem")) != nullptr, c.problem.has_value())
-                << how;
-            if (c.problem) {
-                EXPECT_TRUE(drew(h, *c.problem)) << how;
-            }
-            h.t.click(*h.window, gui::ElementId("at-bid", 9990));
-            h.t.click(*h.window, gui::ElementId("at-bid", 9990));
-            auto const staged = h.staged();
-            EXPECT_EQ(staged.size(), c.staged ? 1U : 0U) << how;
-            if (c.staged && !staged.empty()) {
-                EXPECT_EQ(staged[0].quantity, *c.staged) << how;
-            }
+        auto const how = features::testing::field_entry_name(c.entry) + c.text;
+        LadderHarness h;
+        h.quote(100);
+        features::testing::enter_field_text(h.app(), *h.window, h.read().qty_input, c.text, c.entry);
+        h.redraw();
+        EXPECT_EQ(*kit::input_text(h.read().qty_input.read(h.app())), c.kept) << how;
+        EXPECT_EQ(h.t.element(*h.window, gui::ElementId("at-qty-refused")) != nullptr, c.refused.has_value()) << how;
+        if (c.refused) {
+            EXPECT_TRUE(drew(h, *c.refused)) << how;
+        }
+        EXPECT_EQ(h.t.element(*h.window, gui::ElementId("at-qty-problem")) != nullptr, c.problem.has_value()) << how;
+        if (c.problem) {
+            EXPECT_TRUE(drew(h, *c.problem)) << how;
+        }
+        h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+        h.t.click(*h.window, gui::ElementId("at-bid", 9990));
+        auto const staged = h.staged();
+        EXPECT_EQ(staged.size(), c.staged ? 1U : 0U) << how;
+        if (c.staged && !staged.empty()) {
+            EXPECT_EQ(staged[0].quantity, *c.staged) << how;
         }
     }
 }

@@ -90,6 +90,34 @@ TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
     EXPECT_EQ(orders_at_level(working, 10100, OrderSide::Sell).size(), 1U);
 }
 
+TEST(LadderModel, TheQuantityFieldsFilterTakesSevenDigitsAndFourDecimals)
+{
+    // Part 23.101: 1,000, 12345678 and 1.23456 refused; the empty text and "." alone accepted.
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "", true },
+             { ".", true },
+             { "0", true },
+             { "1000000", true },
+             { "9999999.9999", true },
+             { ".5", true },
+             { "5.", true },
+             { "1,000", false },
+             { "12345678", false },
+             { "1.23456", false },
+             { "1.2.3", false },
+             { "-1", false },
+             { "+1", false },
+             { "1e3", false },
+             { " 1", false },
+             { "\xd9\xa1", false },
+         })
+        EXPECT_EQ(is_valid_qty_text(c.text), c.accepted) << '"' << c.text << '"';
+}
+
 TEST(LadderModel, QuantityTextAndPresets)
 {
     // Each text is read as written, or refused with the text shown under the field.

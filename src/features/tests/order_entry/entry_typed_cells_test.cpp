@@ -1,15 +1,19 @@
-// The order entry's number cells as the trader fills them: every text typed key by key or pasted
-// stays in its cell as it was given, and the row's order reads it as written or the row's
-// problems say why it cannot; a price cell with a source takes its offset ("+0.05", "-2%").
+// The order entry's number cells as the trader fills them: a text the cell's filter takes stays in
+// its cell as it was given, and the row's order reads it as written or the row's problems say why
+// it cannot; a price cell with a source takes its offset ("+0.05", "-2%"); a key or paste the
+// filter refuses keeps the cell's text and the cell says why.
 #include "entry_harness.h"
 #include "entry_rows.h"
 
+#include "../shared/drawn_text.h"
 #include "../shared/field_entry.h"
 #include "kit_harness.h"
 
 #include <kovex/features/order_entry/entry_cell_editors.h>
+#include <kovex/features/order_entry/entry_editing.h>
 #include <kovex/features/order_entry/entry_plan.h>
 #include <kovex/features/order_entry/entry_typed_cells.h>
+#include <kovex/features/shared/typing_filter.h>
 
 #include <gtest/gtest.h>
 
@@ -109,14 +113,28 @@ struct DrawnCells : testing::EntryHarness {
     }
 };
 
-TEST(EntryTypedCells, TheCellsKeepWhatIsTypedOrPasted)
+// What typing the text key by key leaves in a cell whose filter takes `allowed` texts.
+std::string typed_through(std::string const& text, EntryCell cell)
 {
+    std::string kept;
+    for (char const c : text)
+        if (entry_cell_text_allowed(cell, kept + c))
+            kept += c;
+    return kept;
+}
+
+TEST(EntryTypedCells, TheCellsKeepWhatTheirFiltersTakeAndSayWhyTheyRefusedTheRest)
+{
+    // A text the cell's filter (Part 21.101) takes whole stays in the cell as it was given and is
+    // read as written; one it refuses stops where the filter stops it when typed, and is refused
+    // whole when pasted, the cell keeping its text and saying why.
     for (auto const& c : cell_cases) {
         for (auto const entry : { FieldEntry::Typed, FieldEntry::Pasted }) {
             auto const how = features::testing::field_entry_name(entry) + c.text;
             DrawnCells h;
+            std::string const before = c.cell == EntryCell::Quantity ? "100" : "10.00";
             h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
-                v.rows = { row_with(c, c.cell == EntryCell::Quantity ? "100" : "10.00") };
+                v.rows = { row_with(c, before) };
                 v.send_mode_chosen = true;
                 cx.notify();
             });
@@ -126,10 +144,47 @@ TEST(EntryTypedCells, TheCellsKeepWhatIsTypedOrPasted)
             features::testing::enter_field_text(h.app(), *h.window, *editor, c.text, entry);
             h.frame_now();
             auto const& row = h.read().rows.at(0);
-            EXPECT_EQ(c.cell == EntryCell::Quantity ? row.quantity : row.price.text, c.text) << how;
-            expect_read(c, row, how);
+            auto const& held = c.cell == EntryCell::Quantity ? row.quantity : row.price.text;
+            if (entry_cell_text_allowed(c.cell, c.text)) {
+                EXPECT_EQ(held, c.text) << how;
+                EXPECT_EQ(typing_refusal(*editor, h.app()), std::nullopt) << how;
+                expect_read(c, row, how);
+                continue;
+            }
+            EXPECT_EQ(held, entry == FieldEntry::Typed ? typed_through(c.text, c.cell) : before) << how;
+            if (entry == FieldEntry::Pasted) {
+                auto const said = typing_refusal(*editor, h.app());
+                ASSERT_TRUE(said) << how;
+                EXPECT_TRUE(said->starts_with("Paste refused: ")) << how;
+                EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), *said)) << how;
+            }
         }
     }
+}
+
+TEST(EntryTypedCells, AQuantityCellRefusesItsSeventhWholeDigitAndSaysWhy)
+{
+    DrawnCells h;
+    h.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        v.rows = { testing::stock_row(1, "AAA") };
+        v.send_mode_chosen = true;
+        v.focused_cell = CellKey { 1, EntryCell::Quantity };
+        cx.notify();
+    });
+    h.frame_now();
+    auto const editor = entry_cell_editor(h.read(), 1, EntryCell::Quantity);
+    ASSERT_TRUE(editor);
+    features::testing::enter_field_text(h.app(), *h.window, *editor, "1234567", FieldEntry::Typed);
+    h.frame_now();
+    EXPECT_EQ(h.read().rows.at(0).quantity, "123456");
+    EXPECT_TRUE(h.t.element(*h.window, gui::ElementId("oe-qty-refused", 1)));
+    EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), "At most 6 digits before the point"));
+    EXPECT_EQ(h.read().focused_cell, (CellKey { 1, EntryCell::Quantity })) << "the cell keeps the focus";
+
+    // A key the filter takes ends the reason.
+    features::testing::enter_field_text(h.app(), *h.window, *editor, "12", FieldEntry::Typed);
+    h.frame_now();
+    EXPECT_FALSE(h.t.element(*h.window, gui::ElementId("oe-qty-refused", 1)));
 }
 
 // Enter in a cell keeps what was typed and moves the focus to the same cell of the next row

@@ -232,14 +232,15 @@ TEST(CellSteps, TheWheelKeepsWhatIsNotAWholeStep)
 
 TEST(CellEditing, CommitsTidyPricesAndSymbols)
 {
-    // A price taken for good is written in the standard form of the number it reads as; a text
-    // that reads as no price, or as one with too many decimals, stays for the row's check.
+    // A price taken for good is written in the standard form of the number it reads as (Part
+    // 20.204: 2 to 4 decimals as typed, 1.23456 rounded to 1.2346 on its own digits); a text that
+    // reads as no price stays for the row's check.
     struct Case {
         std::string text;
         std::string committed;
     };
     for (auto const& c : std::vector<Case> { { "1.5", "1.50" }, { "2", "2.00" }, { "1.", "1.00" },
-             { "1,234.5", "1234.50" }, { "0.10", "0.10" }, { "1.2345", "1.2345" }, { "1.23456", "1.23456" },
+             { "1,234.5", "1234.50" }, { "0.10", "0.10" }, { "1.2345", "1.2345" }, { "1.23456", "1.2346" },
              { "1e308", "1e308" }, { "abc", "abc" }, { "", "" } }) {
         EntryHarness h;
         auto const id = add_row(h, testing::stock_row(0, "AAA", "300", "1.00"));
@@ -274,6 +275,54 @@ TEST(CellEditing, WhatTheSymbolCellsEditorTakes)
     for (auto const& c : std::vector<Case> { { "", true }, { "BRK.B", true }, { "SPY 450C 1/17/25", true },
              { "A$", false }, { std::string(33, 'A'), false } })
         EXPECT_EQ(entry_symbol_text_allowed(c.text), c.allowed) << c.text;
+}
+
+TEST(CellEditing, WhatEachCellsEditorTakes)
+{
+    // Part 21.101: the quantity takes digits, at most 6 before an optional "." and 4 after it; the
+    // symbol at most 32 bytes of ASCII letters, digits, spaces, "-", "." and "/"; a price or aux
+    // price an optional leading "+" or "-", at most 7 digits before an optional "." and 4 after
+    // it, then an optional "%"; the empty text always.
+    struct Case {
+        std::string text;
+        bool quantity;
+        bool symbol;
+        bool price;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "", true, true, true },
+             { "300", true, true, true },
+             { "999999.9999", true, true, true },
+             { "1000000", false, true, true },
+             { "1.23456", false, true, false },
+             { ".", true, true, true },
+             { "1.2.3", false, true, false },
+             { "1,000", false, false, false },
+             { "+0.05", false, false, true },
+             { "-2%", false, false, true },
+             { "-1234567.1234", false, true, true },
+             { "12345678", false, true, false },
+             { "2%%", false, false, false },
+             { "+-1", false, false, false },
+             { "1e5", false, true, false },
+             { "BRK.B", false, true, false },
+             { "SPY 450C 1/17/25", false, true, false },
+             { "A$", false, false, false },
+             { std::string(32, 'A'), false, true, false },
+             { std::string(33, 'A'), false, false, false },
+         }) {
+        EXPECT_EQ(entry_cell_text_allowed(EntryCell::Quantity, c.text), c.quantity) << c.text;
+        EXPECT_EQ(entry_cell_text_allowed(EntryCell::Symbol, c.text), c.symbol) << c.text;
+        EXPECT_EQ(entry_cell_text_allowed(EntryCell::OrderPrice, c.text), c.price) << c.text;
+        EXPECT_EQ(entry_cell_text_allowed(EntryCell::StopPrice, c.text), c.price) << c.text;
+    }
+    EXPECT_EQ(entry_cell_refusal(EntryCell::Quantity, "1234567", false), "At most 6 digits before the point");
+    EXPECT_EQ(entry_cell_refusal(EntryCell::OrderPrice, "12345678", false), "At most 7 digits before the point");
+    EXPECT_EQ(entry_cell_refusal(EntryCell::OrderPrice, "1.23456", true), "Paste refused: at most 4 decimals");
+    EXPECT_EQ(entry_cell_refusal(EntryCell::Quantity, "1,000", true), "Paste refused: not a number");
+    EXPECT_EQ(entry_cell_refusal(EntryCell::Symbol, "A$", false), "Letters, digits, blanks, - . / only");
+    EXPECT_EQ(
+        entry_cell_refusal(EntryCell::Symbol, std::string(33, 'A'), true), "Paste refused: at most 32 characters");
 }
 
 TEST(EntryKeys, CyclesOfSendModeOrderTypeAndTimeInForce)

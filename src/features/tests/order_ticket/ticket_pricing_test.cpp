@@ -169,19 +169,30 @@ TEST(EstimatedCost, IsQuantityTimesPriceTimesTheContractSize)
     EXPECT_EQ(estimated_cost(h.read(), h.app()), 80.0);
 }
 
-TEST(ParsePriceText, WritesAtLeastTwoDecimalsAndNeverRoundsTheTypedOnes)
+TEST(ParsePriceText, WritesAsManyDecimalsAsTypedFromTwoToFour)
 {
     struct Case {
         std::string_view text;
         std::optional<std::string_view> expected;
     };
-    // More decimals than a field takes are left as typed, for the price check to refuse.
-    for (auto [text, expected] : std::array<Case, 6> { {
+    // Parts 19.104 and 20.204: as many decimals as typed after the point, at least 2 and at most
+    // 4, rounded on the text's own digits (half away from zero), so no other digit changes.
+    for (auto [text, expected] : std::array<Case, 16> { {
              { "12.5", "12.50" },
-             { "1.23456", std::nullopt },
+             { "1.23456", "1.2346" },
              { "3", "3.00" },
-             { "1.00005", std::nullopt },
+             { "2", "2.00" },
+             { "1.", "1.00" },
+             { "-3.1", "-3.10" },
+             { "1.00005", "1.0001" },
+             { "583491498092.32", std::nullopt },
              { "12.50", std::nullopt },
+             { "1.234", std::nullopt },
+             { "1.2345", std::nullopt },
+             { "0.10", std::nullopt },
+             { "abc", std::nullopt },
+             { "", std::nullopt },
+             { " 1.5", std::nullopt },
              { "-", std::nullopt },
          } }) {
         auto const parsed = parse_price_text(text);

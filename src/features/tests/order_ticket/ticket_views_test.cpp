@@ -5,6 +5,7 @@
 #include "ticket_harness.h"
 
 #include "../shared/drawn_text.h"
+#include "../shared/field_entry.h"
 
 #include <kovex/features/order_ticket/linked_orders.h>
 #include <kovex/features/order_ticket/ticket_actions.h>
@@ -66,6 +67,48 @@ struct PanelHarness : TicketHarness {
         redraw();
     }
 };
+
+TEST(TicketFields, ARefusedKeystrokeOrPasteKeepsTheTextAndTheFieldSaysWhyWithoutTakingTheFocus)
+{
+    PanelHarness h;
+    // Wide enough that each note stands on one line (a glyph run of its own).
+    h.window->resize({ 720, 1400 });
+    auto const quantity = h.read().quantity_input;
+    kit::focus_input(quantity.read(h.app()), *h.window);
+    h.redraw();
+    features::testing::enter_field_text(h.app(), *h.window, quantity, "1000000", features::testing::FieldEntry::Typed);
+    h.redraw();
+    EXPECT_EQ(h.text(quantity), "100000") << "typing stops at the filter's six digits";
+    EXPECT_TRUE(h.drew("At most 6 digits before the point"));
+    EXPECT_TRUE(kit::input_focus_handle(quantity.read(h.app())).is_focused(*h.window));
+
+    for (std::string const pasted : { "1e308", "1,000,000" }) {
+        features::testing::enter_field_text(
+            h.app(), *h.window, quantity, pasted, features::testing::FieldEntry::Pasted);
+        h.redraw();
+        EXPECT_EQ(h.text(quantity), "100000") << pasted;
+        EXPECT_TRUE(h.drew("Paste refused: not a number")) << pasted;
+        EXPECT_FALSE(h.drew("At most 6 digits before the point")) << pasted;
+        EXPECT_TRUE(kit::input_focus_handle(quantity.read(h.app())).is_focused(*h.window)) << pasted;
+    }
+
+    // The next key the filter takes ends the reason.
+    h.act([&](OrderTicket&, gui::Window& w, auto&) {
+        quantity.update(h.app(), [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
+            kit::edit_range(state, state.text.size(), state.text.size(), ".", kit::EditKind::Typing, w, icx);
+        });
+    });
+    h.redraw();
+    EXPECT_EQ(h.text(quantity), "100000.");
+    EXPECT_FALSE(h.drew("Paste refused: not a number"));
+
+    // The price field says its own bound.
+    auto const price = h.read().price_input;
+    features::testing::enter_field_text(h.app(), *h.window, price, "12345678", features::testing::FieldEntry::Typed);
+    h.redraw();
+    EXPECT_EQ(h.text(price), "1234567");
+    EXPECT_TRUE(h.drew("At most 7 digits before the point"));
+}
 
 TEST(TicketFooter, NamesTheOrderItWillReviewAndTheBusyStates)
 {

@@ -1,5 +1,6 @@
 // A field filled as the trader fills it: its text replaced by one typed key by key at the end of
-// the field, or pasted over everything, through the field's own editing.
+// the field (each key an update of its own), or pasted over everything, through the field's own
+// editing and so through its typing filter.
 #pragma once
 
 #include <kovex/kit/prim/input/input_editing.h>
@@ -30,10 +31,15 @@ inline void enter_field_text(gui::App& app, gui::Window& window, gui::Entity<kit
             return;
         }
         kit::edit_range(state, 0, state.text.size(), "", kit::EditKind::Delete, window, icx);
-        for (char const c : text)
+    });
+    if (entry == FieldEntry::Pasted)
+        return;
+    // Each key is an event of its own, as the trader's keys are.
+    for (char const c : text)
+        field.update(app, [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
             kit::edit_range(
                 state, state.text.size(), state.text.size(), std::string(1, c), kit::EditKind::Typing, window, icx);
-    });
+        });
 }
 
 } // namespace kovex::features::testing

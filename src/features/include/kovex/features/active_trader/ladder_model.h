@@ -6,6 +6,7 @@
 
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_vocabulary.h>
+#include <kovex/core/typing_filter.h>
 
 #include <array>
 #include <cstdint>
@@ -71,7 +72,13 @@ struct SideSummary {
 };
 SideSummary side_summary(std::vector<core::OrderRecord const*> const& working, core::OrderSide side);
 
-// Why the quantity field's text, kept as it was typed or pasted, is no quantity: read as written
+// The quantity field's typing filter (Part 23.101): the text split at its first "."; at most 7
+// digits before it and 4 after it, digits 0 to 9 only (so "1,000", "12345678", "1.23456" and
+// "1.2.3" are refused); the empty text and "." alone are accepted.
+inline constexpr core::NumberTextRule ladder_qty_rule { .whole_digits = 7, .decimals = 4 };
+bool is_valid_qty_text(std::string_view text);
+
+// Why the quantity field's text, as the filter let it be typed or pasted, is no quantity: read as written
 // (app::read_typed_number), with the order ticket's checks of shares ("Enter how many shares",
 // "Enter a number", "Must be more than 0", "Must be 999,999 or less", "Use at most 4 decimals").
 std::optional<std::string> ladder_quantity_problem(std::string_view text);

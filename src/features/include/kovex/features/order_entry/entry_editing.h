@@ -28,10 +28,19 @@ void set_cell_text(
 
 void set_net_price_text(OrderEntryView& view, std::string text, gui::Context<OrderEntryView>& cx);
 
-// Whether the symbol cell's editor takes the text: up to 32 ASCII letters, digits, blanks, "-",
-// "." and "/". The number cells take every text, kept as it was typed or pasted; the row's checks
-// say why one cannot be read (entry_typed_cells.h).
+// The cell editors' input filter (Part 21.101), keyed by the cell: the quantity takes digits, at
+// most 6 before an optional "." and 4 after it (app::accept_unsigned_price_text); the symbol at
+// most 32 bytes of ASCII letters, digits, blanks, "-", "." and "/"; a price or aux price an
+// optional leading "+" or "-", at most 7 digits before an optional "." and 4 after it, then an
+// optional "%" (core::price_text_allowed). The empty text always. What the cells hold is then
+// read as written, and the row's checks say why a text cannot be taken (entry_typed_cells.h).
+bool entry_cell_text_allowed(core::EntryCell cell, std::string_view text);
 bool entry_symbol_text_allowed(std::string_view text);
+
+// Why the cell's filter refused a keystroke or a paste ("Digits only", "At most 6 digits before
+// the point", "At most 4 decimals", "Paste refused: not a number"; for the symbol "Letters,
+// digits, blanks, - . / only" and "At most 32 characters").
+std::string entry_cell_refusal(core::EntryCell cell, std::string_view candidate, bool pasted);
 
 // One step up or down; Shift steps a quantity by 100 shares or 10 contracts and a price by 10
 // ticks; Alt moves a price to the ask (up) or the bid (down).

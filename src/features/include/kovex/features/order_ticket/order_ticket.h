@@ -183,7 +183,8 @@ inline constexpr std::array<std::string_view, 4> duration_labels { "DAY", "GTC",
 inline constexpr gui::Pixels problem_reveal_margin = 12;
 inline constexpr gui::Pixels field_reveal_margin = 28;
 
-// A field's text; trimmed of white space at both ends; replaced from code (no event, no filter).
+// A field's text; trimmed of white space at both ends; replaced from code (no event; a text the
+// field's typing filter refuses is not written, Part 0.10).
 std::string field_text(gui::Entity<kit::InputState> const& field, gui::App& app);
 std::string trimmed_field_text(gui::Entity<kit::InputState> const& field, gui::App& app);
 void set_field_text(gui::Entity<kit::InputState> const& field, std::string_view text, gui::App& app);
@@ -194,8 +195,10 @@ core::OrderDefaults ticket_order_defaults(storage::PrefsStore* prefs);
 gui::Entity<OrderTicket> new_order_ticket(TicketServices services, gui::Window& window, gui::App& app);
 
 // The ticket's fields, made in `window`: the quantity with its placeholder, the price, an exit,
-// and the time-in-force dropdown showing `label` when given. The number fields keep whatever is
-// typed or pasted; their checks read it as written (app::read_typed_number) and say what is wrong.
+// and the time-in-force dropdown showing `label` when given. The number fields carry the typing
+// filters of Part 19.113 (a refused keystroke or paste keeps the field's text, and the field's
+// note says why: typing_refusal); their checks read what they hold as written
+// (app::read_typed_number) and say what is wrong.
 gui::Entity<kit::InputState> new_quantity_input(std::string placeholder, gui::Window& window, gui::App& app);
 gui::Entity<kit::InputState> new_price_input(gui::Window& window, gui::App& app);
 gui::Entity<kit::InputState> new_exit_input(gui::Window& window, gui::App& app);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kovex::features::order_ticket {
 
@@ -43,5 +44,15 @@ void confirm_button_click(
 // Hides the ticket and ends its order: the review, the order's fields and its legs, exits and
 // children go, and the ticket shows again as a new one does. A protect save under way goes on.
 void cancel_ticket(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx);
+
+// The number fields' typing filters (Part 19.113), which the field constructors install: a
+// quantity of digits, at most 6 before an optional point and 4 after it
+// (app::accept_unsigned_price_text); a price with one optional leading minus and at most 7 digits
+// before the point (app::accept_signed_price_text); an exit price refuses a leading "-" before the
+// price filter is asked. The empty text, a lone point and a lone minus (prices) are accepted
+// while typing.
+bool quantity_text_filter(std::string_view text);
+bool price_text_filter(std::string_view text);
+bool exit_text_filter(std::string_view text);
 
 } // namespace kovex::features::order_ticket

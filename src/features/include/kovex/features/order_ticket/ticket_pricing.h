@@ -65,21 +65,23 @@ void set_price_text(OrderTicket const& ticket, std::string_view text, gui::App& 
 // The dropdown shows the ticket's time in force (nothing selected for EXT).
 void show_ticket_duration(OrderTicket const& ticket, gui::App& app);
 
-// As typed texts are tidied when the field is left: "10.50" becomes "10.5"; "12.5" becomes "12.50".
-// Only the writing changes, never the number: a text with more decimals than the field takes
-// stays as typed, for its check to refuse.
+// As typed texts are tidied when the field is left (Part 19.104): "10.50" becomes "10.5", "2.0000"
+// becomes "2"; "12.5" becomes "12.50", "1.23456" becomes "1.2346", "3" becomes "3.00". The text's
+// own digits are rewritten, never a binary float's, so no digit changes but by the rounding to
+// four decimals.
 void normalize_quantity_text(OrderTicket& ticket, gui::Context<OrderTicket>& cx);
 void normalize_price_text(OrderTicket& ticket, gui::Context<OrderTicket>& cx);
 
 // The decimals a quantity takes.
 inline constexpr std::size_t most_quantity_decimals = 4;
 
-// The quantity as the ticket writes it ("10.50" becomes "10.5", "1,000" becomes "1000"); none
-// when the text is not a number, has more than 4 decimals or would not change.
+// The quantity as the ticket writes it ("10.50" becomes "10.5", "1,000" becomes "1000", "2.00001"
+// becomes "2"); none when the text is not a number or would not change (app::tidy_typed_quantity).
 std::optional<std::string> tidy_quantity_text(std::string_view text);
 
-// The number with as many decimals as typed, at least 2; none when the text is not a number,
-// has more than 4 decimals or would not change.
+// The number with as many decimals as typed after the point, at least 2 and at most 4 ("1.23456"
+// becomes "1.2346"); none when the text is not a number or would not change
+// (app::tidy_typed_price).
 std::optional<std::string> parse_price_text(std::string_view text);
 
 // The price as the ticket writes it: cents for options, 4 decimals for stocks below 1.00.

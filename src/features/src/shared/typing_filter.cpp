@@ -1,0 +1,123 @@
+// The typing filter of a field and the reason of its last refusal.
+#include <kovex/features/shared/typing_filter.h>
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace kovex::features {
+
+namespace {
+
+TypingFilter const* filter_of(kit::InputState const& state)
+{
+    return state.validator ? state.validator.target<TypingFilter>() : nullptr;
+}
+
+std::string ascii_upper(std::string text)
+{
+    std::transform(
+        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+bool TypingFilter::operator()(std::string_view candidate, gui::App& app) const
+{
+    bool const accepted = !accept || accept(candidate);
+    if (refusal->pending) {
+        // Right after refusing an edit the kit asks about the field's own text (Part 10.104): a
+        // text it accepts is the one the field keeps; one it refuses lets the edit through, and
+        // then there is nothing to say.
+        refusal->pending = false;
+        if (accepted) {
+            refusal->kept = std::string(candidate);
+        } else {
+            refusal->reason.clear();
+            refusal->kept.reset();
+        }
+        return accepted;
+    }
+    if (accepted)
+        return true;
+    refusal->reason = reason ? reason(candidate, looks_pasted(candidate, app)) : std::string();
+    refusal->kept.reset();
+    refusal->pending = true;
+    // No question about the field's own text within the edit: the field was empty.
+    app.defer([refused = refusal](gui::App&) {
+        if (!refused->pending)
+            return;
+        refused->pending = false;
+        if (!refused->reason.empty() && !refused->kept)
+            refused->kept = std::string();
+    });
+    if (field)
+        app.notify(*field);
+    return false;
+}
+
+TypingFilter number_typing_filter(std::function<bool(std::string_view)> accept, core::NumberTextRule rule)
+{
+    TypingFilter filter;
+    filter.accept = std::move(accept);
+    filter.reason = [rule](std::string_view candidate, bool pasted) {
+        auto const fault = core::number_text_fault(rule, candidate).value_or(core::NumberTextFault::NotDigits);
+        return core::number_text_refusal(fault, rule, pasted);
+    };
+    return filter;
+}
+
+kit::InputState with_typing_filter(kit::InputState state, TypingFilter filter, gui::Context<kit::InputState>& cx)
+{
+    filter.field = cx.entity_id();
+    state.validator = std::move(filter);
+    return state;
+}
+
+bool looks_pasted(std::string_view candidate, gui::App& app)
+{
+    auto const clipboard = app.read_from_clipboard();
+    if (!clipboard || clipboard->size() < 2)
+        return false;
+    auto const pasted = ascii_upper(kit::normalize_newlines(*clipboard, false));
+    return ascii_upper(std::string(candidate)).find(pasted) != std::string::npos;
+}
+
+bool typing_filter_accepts(kit::InputState const& state, std::string_view text)
+{
+    auto const* filter = filter_of(state);
+    return text.empty() || !filter || !filter->accept || filter->accept(text);
+}
+
+std::optional<std::string> typing_refusal(kit::InputState const& state)
+{
+    auto const* filter = filter_of(state);
+    if (!filter || filter->refusal->reason.empty())
+        return std::nullopt;
+    auto& refusal = *filter->refusal;
+    if (!refusal.kept)
+        refusal.kept = state.text;
+    if (*refusal.kept != state.text) {
+        refusal.reason.clear();
+        refusal.kept.reset();
+        return std::nullopt;
+    }
+    return refusal.reason;
+}
+
+std::optional<std::string> typing_refusal(gui::Entity<kit::InputState> const& field, gui::App& app)
+{
+    return typing_refusal(field.read(app));
+}
+
+void forget_typing_refusal(kit::InputState const& state)
+{
+    if (auto const* filter = filter_of(state)) {
+        filter->refusal->reason.clear();
+        filter->refusal->kept.reset();
+        filter->refusal->pending = false;
+    }
+}
+
+} // namespace kovex::features
