@@ -19,7 +19,7 @@ namespace {
 
 TEST(PriceTextFilter, AcceptsWhatCanStillBecomeAPrice)
 {
-    // Part 8.208: the empty text, a lone point, 5 followed by a point, .25 and 999999.9999 are
+    // The empty text, a lone point, 5 followed by a point, .25 and 999999.9999 are
     // accepted; 1234567, 1.23456, 1.2.3, -1 and 1e5 are refused (unsigned); -1234567.1234 is
     // accepted and two leading minus signs are refused (signed).
     struct Case {
@@ -55,9 +55,9 @@ TEST(PriceTextFilter, AcceptsWhatCanStillBecomeAPrice)
     }
 }
 
-TEST(TidyTypedNumber, RewritesTheTextsOwnDigitsAsPart19104Writes)
+TEST(TidyTypedNumber, RewritesTheTextsOwnDigitsAndRoundsOnlyPastFourDecimals)
 {
-    // Part 19.104's examples, then long texts: no digit changes but by the rounding to four
+    // The steps' examples, then long texts: no digit changes but by the rounding to four
     // decimals (a binary float would turn 583491498092.32 into 583491498092.3199).
     struct Case {
         std::string text;

@@ -203,7 +203,7 @@ TEST(NetPriceValue, AcceptsSignedValuesFromAbsoluteMarkOrNat)
 
 TEST(PriceTextAllowed, LimitsDigitsBeforeAndAfterThePoint)
 {
-    // Part 1.120, Algorithm 6 and its edge cases: 12345678 (8 digits before the point) and
+    // The filter's edge cases: 12345678 (8 digits before the point) and
     // 1.23456 (5 decimals) refused; -2%, .5 and the empty text accepted.
     struct Case {
         std::string_view text;

@@ -52,7 +52,7 @@ CellEditor new_cell_editor(
             state = kit::with_input_placeholder(std::move(state), "Symbol");
             state.uppercase = true;
         }
-        // The cell is the key of the editor's filter (Part 21.101); a refused keystroke or paste
+        // The cell is the key of the editor's filter; a refused keystroke or paste
         // keeps the cell's text, and the cell says why.
         TypingFilter filter;
         filter.accept = [cell](std::string_view candidate) { return entry_cell_text_allowed(cell, candidate); };

@@ -182,7 +182,7 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
             std::string(probe_target), "order entry " + cell_probe_name(cell) + " " + std::to_string(d.index + 1)));
     if (trailing)
         box.child(std::move(*trailing));
-    // Why the cell's filter refused the last keystroke or paste (Part 21.101) stands just under
+    // Why the cell's filter refused the last keystroke or paste stands just under
     // the cell, over the rows below, while the cell holds the text it kept; the focus stays.
     if (auto const refused = typing_refusal(*editor, app)) {
         auto note = gui::div();

@@ -47,7 +47,7 @@ std::optional<std::string> chart_exit_refusal(
         return "Finish the order under review first.";
     if (!std::isfinite(price) || !(price > 0))
         return std::string();
-    // Chart trading's price goes through the signed price filter (Part 8.208) and the bound of
+    // Chart trading's price goes through the signed price filter and the bound of
     // the ticket's price fields.
     auto const text = ticket_price_text(price, PriceTextMode::Price);
     auto const typed = app::read_typed_number(text);

@@ -217,7 +217,7 @@ std::string trimmed_field_text(gui::Entity<kit::InputState> const& field, gui::A
 void set_field_text(gui::Entity<kit::InputState> const& field, std::string_view text, gui::App& app)
 {
     field.update(app, [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
-        // A text the field's filter refuses is not written (Part 0.10): the field keeps its own.
+        // A text the field's filter refuses is not written: the field keeps its own.
         if (!typing_filter_accepts(state, text))
             return;
         kit::set_input_text_if_changed(state, text, icx);

@@ -359,7 +359,7 @@ std::optional<std::string> tidy_quantity_text(std::string_view text)
 
 std::optional<std::string> parse_price_text(std::string_view text)
 {
-    // Part 20.204 trims nothing: a text with a blank at either end is left alone.
+    // Nothing is trimmed: a text with a blank at either end is left alone.
     if (core::trim(text) != text)
         return std::nullopt;
     return app::tidy_typed_price(text);

@@ -27,7 +27,7 @@ bool TypingFilter::operator()(std::string_view candidate, gui::App& app) const
 {
     bool const accepted = !accept || accept(candidate);
     if (refusal->pending) {
-        // Right after refusing an edit the kit asks about the field's own text (Part 10.104): a
+        // Right after refusing an edit the kit asks about the field's own text: a
         // text it accepts is the one the field keeps; one it refuses lets the edit through, and
         // then there is nothing to say.
         refusal->pending = false;

@@ -172,7 +172,7 @@ TEST(ActiveTraderView, APriceCellStagesOnADoubleClickOnlyUnlessAutoSendIsOn)
 
 TEST(ActiveTraderView, TheQuantityFieldsFilterSaysWhyItRefusedAKeyOrAPasteAndTheFieldSaysWhyItIsNoQuantity)
 {
-    // The field's filter (Part 23.101) takes 7 digits before the point and 4 after it: a refused
+    // The field's filter takes 7 digits before the point and 4 after it: a refused
     // key or paste keeps the text and the field says why ("at-qty-refused"); what it holds is read
     // as written, and a text that is no quantity says so too ("at-qty-problem") while the ladder
     // sends nothing.

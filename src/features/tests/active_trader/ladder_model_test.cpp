@@ -92,7 +92,7 @@ TEST(LadderModel, WorkingLevelsSumWhatRemainsAndLeaveReplacedOrdersOut)
 
 TEST(LadderModel, TheQuantityFieldsFilterTakesSevenDigitsAndFourDecimals)
 {
-    // Part 23.101: 1,000, 12345678 and 1.23456 refused; the empty text and "." alone accepted.
+    // 1,000, 12345678 and 1.23456 refused; the empty text and "." alone accepted.
     struct Case {
         std::string text;
         bool accepted;

@@ -125,7 +125,7 @@ std::string typed_through(std::string const& text, EntryCell cell)
 
 TEST(EntryTypedCells, TheCellsKeepWhatTheirFiltersTakeAndSayWhyTheyRefusedTheRest)
 {
-    // A text the cell's filter (Part 21.101) takes whole stays in the cell as it was given and is
+    // A text the cell's filter takes whole stays in the cell as it was given and is
     // read as written; one it refuses stops where the filter stops it when typed, and is refused
     // whole when pasted, the cell keeping its text and saying why.
     for (auto const& c : cell_cases) {

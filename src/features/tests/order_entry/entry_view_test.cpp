@@ -279,7 +279,7 @@ TEST(CellEditing, WhatTheSymbolCellsEditorTakes)
 
 TEST(CellEditing, WhatEachCellsEditorTakes)
 {
-    // Part 21.101: the quantity takes digits, at most 6 before an optional "." and 4 after it; the
+    // The quantity takes digits, at most 6 before an optional "." and 4 after it; the
     // symbol at most 32 bytes of ASCII letters, digits, spaces, "-", "." and "/"; a price or aux
     // price an optional leading "+" or "-", at most 7 digits before an optional "." and 4 after
     // it, then an optional "%"; the empty text always.

@@ -72,7 +72,7 @@ void expect_entered(FieldCase const& c, FieldOf field_of, Check check)
     }
 }
 
-// A text the field's typing filter refuses (Part 19.113): typed key by key it stops where the
+// A text the field's typing filter refuses: typed key by key it stops where the
 // filter stops it (`typed`, with the reason of the last refused key, none when later keys were
 // taken), pasted whole it is refused and the field keeps its text; the note says why.
 struct RefusedCase {
@@ -206,7 +206,7 @@ TEST(TicketPriceField, TheEstimateTheButtonAndTheOrderUseThePriceItsCheckPassed)
     EXPECT_EQ(draft->limit_price, 12.35);
 }
 
-TEST(TicketNumberFields, LeavingOneTidiesItsTextAsPart19104Writes)
+TEST(TicketNumberFields, LeavingOneTidiesItsTextOnItsOwnDigits)
 {
     struct Case {
         std::string typed;

@@ -110,7 +110,7 @@ std::optional<double> resolve_price_input(ParsedPriceInput const& parsed, Pricin
 // The signed net price in cents (negative is a credit); only no source, MARK or NAT.
 std::optional<double> net_price_value(PriceInput const& input, std::optional<NetPriceReference> reference);
 
-// Whether a price or offset cell accepts the text while the user types (Part 1.120, Algorithm 6):
+// Whether a price or offset cell accepts the text while the user types:
 // an optional leading "+" or "-", at most 7 digits before the first "." and 4 after it, and one
 // trailing "%" not counted; the empty text too.
 inline constexpr NumberTextRule price_text_rule {

@@ -1,4 +1,4 @@
-// Keystroke filters of numeric price fields (Part 8.208): whether the text typed so far is still
+// Keystroke filters of numeric price fields: whether the text typed so far is still
 // acceptable (the field keeps its previous text when not, and its view says why).
 #pragma once
 

@@ -40,7 +40,7 @@ struct DecimalLayout {
 };
 std::optional<std::string> rewrite_typed_decimal(std::string_view text, DecimalLayout layout);
 
-// Part 19.104's tidy steps on leaving a field, on the field's trimmed text; none when the text is
+// The tidy steps on leaving a field, on the field's trimmed text; none when the text is
 // no number or already written so. A quantity is written with at most 4 decimals, trailing zeros
 // and point dropped (format_decimal_trimmed: 10.50 becomes 10.5, 2.0000 becomes 2); a price with
 // as many decimals as were typed after the point, at least 2 and at most 4 (parse_price_text:

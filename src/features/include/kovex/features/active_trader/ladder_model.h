@@ -72,7 +72,7 @@ struct SideSummary {
 };
 SideSummary side_summary(std::vector<core::OrderRecord const*> const& working, core::OrderSide side);
 
-// The quantity field's typing filter (Part 23.101): the text split at its first "."; at most 7
+// The quantity field's typing filter: the text split at its first "."; at most 7
 // digits before it and 4 after it, digits 0 to 9 only (so "1,000", "12345678", "1.23456" and
 // "1.2.3" are refused); the empty text and "." alone are accepted.
 inline constexpr core::NumberTextRule ladder_qty_rule { .whole_digits = 7, .decimals = 4 };

@@ -28,7 +28,7 @@ void set_cell_text(
 
 void set_net_price_text(OrderEntryView& view, std::string text, gui::Context<OrderEntryView>& cx);
 
-// The cell editors' input filter (Part 21.101), keyed by the cell: the quantity takes digits, at
+// The cell editors' input filter, keyed by the cell: the quantity takes digits, at
 // most 6 before an optional "." and 4 after it (app::accept_unsigned_price_text); the symbol at
 // most 32 bytes of ASCII letters, digits, blanks, "-", "." and "/"; a price or aux price an
 // optional leading "+" or "-", at most 7 digits before an optional "." and 4 after it, then an

@@ -184,7 +184,7 @@ inline constexpr gui::Pixels problem_reveal_margin = 12;
 inline constexpr gui::Pixels field_reveal_margin = 28;
 
 // A field's text; trimmed of white space at both ends; replaced from code (no event; a text the
-// field's typing filter refuses is not written, Part 0.10).
+// field's typing filter refuses is not written).
 std::string field_text(gui::Entity<kit::InputState> const& field, gui::App& app);
 std::string trimmed_field_text(gui::Entity<kit::InputState> const& field, gui::App& app);
 void set_field_text(gui::Entity<kit::InputState> const& field, std::string_view text, gui::App& app);
@@ -196,7 +196,7 @@ gui::Entity<OrderTicket> new_order_ticket(TicketServices services, gui::Window& 
 
 // The ticket's fields, made in `window`: the quantity with its placeholder, the price, an exit,
 // and the time-in-force dropdown showing `label` when given. The number fields carry the typing
-// filters of Part 19.113 (a refused keystroke or paste keeps the field's text, and the field's
+// filters (a refused keystroke or paste keeps the field's text, and the field's
 // note says why: typing_refusal); their checks read what they hold as written
 // (app::read_typed_number) and say what is wrong.
 gui::Entity<kit::InputState> new_quantity_input(std::string placeholder, gui::Window& window, gui::App& app);

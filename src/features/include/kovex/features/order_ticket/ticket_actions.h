@@ -45,7 +45,7 @@ void confirm_button_click(
 // children go, and the ticket shows again as a new one does. A protect save under way goes on.
 void cancel_ticket(OrderTicket& ticket, gui::Window& window, gui::Context<OrderTicket>& cx);
 
-// The number fields' typing filters (Part 19.113), which the field constructors install: a
+// The number fields' typing filters, which the field constructors install: a
 // quantity of digits, at most 6 before an optional point and 4 after it
 // (app::accept_unsigned_price_text); a price with one optional leading minus and at most 7 digits
 // before the point (app::accept_signed_price_text); an exit price refuses a leading "-" before the

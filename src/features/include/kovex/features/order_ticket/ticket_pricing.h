@@ -65,7 +65,7 @@ void set_price_text(OrderTicket const& ticket, std::string_view text, gui::App& 
 // The dropdown shows the ticket's time in force (nothing selected for EXT).
 void show_ticket_duration(OrderTicket const& ticket, gui::App& app);
 
-// As typed texts are tidied when the field is left (Part 19.104): "10.50" becomes "10.5", "2.0000"
+// As typed texts are tidied when the field is left: "10.50" becomes "10.5", "2.0000"
 // becomes "2"; "12.5" becomes "12.50", "1.23456" becomes "1.2346", "3" becomes "3.00". The text's
 // own digits are rewritten, never a binary float's, so no digit changes but by the rounding to
 // four decimals.

@@ -1,5 +1,5 @@
 // The typing filter of a number (or symbol) field and what its view says when it refuses an edit.
-// The kit's text state asks its validator about every edit and refuses silently (Part 10.104);
+// The kit's text state asks its validator about every edit and refuses silently;
 // the filter installed here is that validator, and it keeps the reason of its last refusal for
 // the field's view to show at the field, briefly, while the field holds the text it kept.
 #pragma once
@@ -53,7 +53,7 @@ kit::InputState with_typing_filter(kit::InputState state, TypingFilter filter, g
 // character and the candidate holds them (as the field would write them).
 bool looks_pasted(std::string_view candidate, gui::App& app);
 
-// Whether the field's filter takes the text a program writes into it (Part 0.10: `set_input_text`
+// Whether the field's filter takes the text a program writes into it (`set_input_text`
 // passes through the filter): the empty text always, and every text in a field without one.
 bool typing_filter_accepts(kit::InputState const& state, std::string_view text);
 
