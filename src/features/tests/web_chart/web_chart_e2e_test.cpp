@@ -91,7 +91,7 @@ TEST(WebChartOnScreen, FixturePageBootsAndAnswersAPushedTick)
     });
 
     ASSERT_FALSE(timed_out) << "the page did not boot, subscribe and answer its tick within twenty seconds";
-    EXPECT_EQ(reported, std::vector<std::string> { "TICK AAPL 10.5" });
+    EXPECT_EQ(reported, std::vector<std::string> { "TICK-AAPL-10.5" });
     ASSERT_FALSE(wishes.empty());
     ASSERT_EQ(wishes.back().size(), 1u);
     EXPECT_EQ(wishes.back()[0].symbol, "AAPL");
