@@ -101,6 +101,16 @@ std::optional<ChartPageMessage> read_watchlist_save(Json const& object)
     auto read = storage::read_page_watchlists(*lists);
     if (!read)
         return std::nullopt;
+    // The lists' symbols pass the rule of every outside symbol; a list holding what is no
+    // symbol is not saved.
+    for (auto& list : *read) {
+        for (auto& symbol : list.symbols) {
+            auto kept = core::normalize_import_symbol(symbol);
+            if (!kept)
+                return std::nullopt;
+            symbol = std::move(*kept);
+        }
+    }
     return page::WatchlistSave { std::move(*read), signed_member(object, "active") };
 }
 

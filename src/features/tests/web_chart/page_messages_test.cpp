@@ -43,6 +43,7 @@ TEST(ChartPageMessages, DropsWhatDoesNotRead)
              R"x({"t":"sub","symbol":"=HYPERLINK(\"http://x\",\"y\")"})x",
              R"({"t":"symbol","symbol":"AAPL\r\nXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"})",
              R"({"t":"depthSub","symbol":"AB$C"})",
+             R"({"t":"watchlistSave","lists":[{"id":null,"name":"A","symbols":["SPY","=1+2"]}]})",
              R"({"t":"appearance"})",
              R"({"t":"scripts"})",
              R"({"t":"advanced","kind":"OCO","legs":[]})",
@@ -108,6 +109,11 @@ TEST(ChartPageMessages, WatchlistSaveReadsNewListsAndActiveId)
         R"({"t":"watchlistSave","lists":[{"id":null,"name":"New","symbols":[]}],"active":1.5})");
     ASSERT_EQ(save.lists.size(), 1u);
     EXPECT_EQ(save.lists[0].name, "New");
+    EXPECT_EQ(
+        read_as<page::WatchlistSave>(R"({"t":"watchlistSave","lists":[{"id":null,"name":"A","symbols":[" spy"]}]})")
+            .lists[0]
+            .symbols,
+        std::vector<std::string> { "SPY" });
     EXPECT_FALSE(save.active.has_value());
     EXPECT_EQ(read_as<page::WatchlistSave>(R"({"t":"watchlistSave","lists":[],"active":-4})").active, -4);
 }
