@@ -187,7 +187,8 @@ SymbolLabel option_symbol_label(std::string_view symbol)
     return { core::display_symbol(symbol), std::nullopt };
 }
 
-float symbol_column_fit_width(std::span<std::string const> symbols)
+float symbol_column_fit_width(
+    std::span<std::string const> symbols, std::function<bool(std::string const&)> const& marked)
 {
     float widest = 0;
     for (auto const& symbol : symbols) {
@@ -195,6 +196,8 @@ float symbol_column_fit_width(std::span<std::string const> symbols)
         auto width = title_width(label.title);
         if (label.second_line)
             width = std::max(width, static_cast<float>(core::count_characters(*label.second_line)) * 6.5f);
+        if (marked && marked(symbol))
+            width += unknown_mark_room;
         widest = std::max(widest, width);
     }
     return std::clamp(24.0f + widest, 72.0f, 168.0f);

@@ -346,14 +346,17 @@ void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> col
 {
     auto& cache = view.fit_cache;
     auto const order = displayed.symbols;
-    bool const same_key = view.fit_key.padding == cell_padding
+    auto const& refused = view.store.read_untracked(app).refused;
+    bool const same_key = view.fit_key.padding == cell_padding && view.fit_key.refused == refused.size()
         && (view.fit_key.stamp == displayed.stamp
             || std::equal(order.begin(), order.end(), view.fit_key.symbols.begin(), view.fit_key.symbols.end()));
     view.fit_key.stamp = displayed.stamp;
     if (!same_key) {
         view.column_widths.clear();
-        view.fit_key = FitKey { std::vector<std::string>(order.begin(), order.end()), cell_padding, displayed.stamp };
-        view.symbol_column_width = symbol_column_fit_width(order);
+        view.fit_key = FitKey { std::vector<std::string>(order.begin(), order.end()), cell_padding, refused.size(),
+            displayed.stamp };
+        view.symbol_column_width
+            = symbol_column_fit_width(order, [&](std::string const& symbol) { return refused.contains(symbol); });
         cache = FitCache { {}, 0, 0, {}, {}, cache.cells_measured };
         cache.listed.insert(view.fit_key.symbols.begin(), view.fit_key.symbols.end());
     }

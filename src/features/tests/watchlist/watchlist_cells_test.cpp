@@ -236,6 +236,13 @@ TEST(WatchlistCells, TheSymbolPaneFitsItsWidestLabel)
     EXPECT_EQ(symbol_column_fit_width(mixed), 24 + 6 * 11) << "M and W are wider";
     std::vector<std::string> const option { "AAPL240315C00150000" };
     EXPECT_EQ(symbol_column_fit_width(option), 24 + 10 * 8) << "\"AAPL 150 C\" is wider than its date line";
+    // A symbol the server refused keeps its whole text beside the unknown-symbol mark.
+    std::vector<std::string> const unknown { "SPY", "WWWWWW" };
+    auto const marked = [](std::string const& symbol) { return symbol == "WWWWWW"; };
+    EXPECT_EQ(symbol_column_fit_width(unknown, marked), 24 + 6 * 11 + unknown_mark_room);
+    std::vector<std::string> const short_unknown { "ZZZZQ" };
+    EXPECT_GT(symbol_column_fit_width(short_unknown, [](auto const&) { return true; }), 72)
+        << "the mark's room goes past the narrowest pane";
 }
 
 } // namespace

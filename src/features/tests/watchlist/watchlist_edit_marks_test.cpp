@@ -29,8 +29,10 @@ TEST(WatchlistEditMarks, ASymbolTheFeedRefusedIsMarkedOnItsRowInBothLayouts)
         EXPECT_TRUE(w.store().refused.contains("ZZZZQ"));
         if (mode == storage::WatchlistViewMode::Compact)
             EXPECT_TRUE(w.drew(std::string(unknown_symbol_text))) << "the refused symbol's row says so";
-        else
+        else {
             EXPECT_TRUE(w.shows("wl-unknown-ZZZZQ")) << "the symbol cell carries the warning mark";
+            EXPECT_TRUE(w.drew("ZZZZQ")) << "beside the mark the symbol stands whole";
+        }
         EXPECT_FALSE(w.shows("wl-unknown-AAPL"));
         EXPECT_FALSE(w.store().refused.contains("GONE")) << "a symbol no view wants is not noted";
         EXPECT_FALSE(w.store().refused.contains("AAPL"));

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,7 +62,13 @@ struct SymbolLabel {
 };
 SymbolLabel option_symbol_label(std::string_view symbol);
 
-// The symbol pane's width for the symbols, from fixed per-character widths: 72 to 168 px.
-float symbol_column_fit_width(std::span<std::string const> symbols);
+// The room the unknown-symbol mark takes beside its symbol: the mark and a little space.
+inline constexpr float unknown_mark_room = 16;
+
+// The symbol pane's width for the symbols, from fixed per-character widths: 72 to 168 px. A
+// symbol `marked` (refused by the server) takes the unknown-symbol mark's room too, so that the
+// mark never cuts the symbol it sits beside.
+float symbol_column_fit_width(
+    std::span<std::string const> symbols, std::function<bool(std::string const&)> const& marked = {});
 
 } // namespace kovex::features::watchlist

@@ -119,6 +119,8 @@ struct HoveredRow {
 struct FitKey {
     std::vector<std::string> symbols;
     float padding { 0 };
+    // How many symbols the server had refused: each refusal may widen the symbol pane by its mark.
+    std::size_t refused { 0 };
     // The order `symbols` was last found equal to: while it stands the symbols are not compared.
     std::optional<OrderStamp> stamp;
     bool operator==(FitKey const&) const = default;
