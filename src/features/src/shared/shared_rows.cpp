@@ -4,6 +4,7 @@
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/app/shortcuts/shortcut_keys.h>
 #include <kovex/kit/flex.h>
+#include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -20,6 +21,7 @@ namespace kovex::features {
 
 namespace {
 
+using kit::design_px;
 using kit::ThemePalette;
 
 gui::Hsla role(std::uint32_t ThemePalette::*color, gui::App& app)
@@ -44,16 +46,16 @@ gui::Div tab(std::size_t index, std::string const& label, bool selected,
     auto column = kit::column_box();
     column.id(id)
         .flex_none()
-        .pt(gui::px(4))
-        .p_x(gui::px(10))
-        .gap(gui::px(4))
+        .pt(design_px(4))
+        .p_x(design_px(10))
+        .gap(design_px(4))
         .items_center()
         .text_color(role(selected ? &ThemePalette::text : &ThemePalette::text_muted, app));
     if (!selected)
         column.hover(kit::state_style::hover_text(app));
-    column.child(gui::div().text_size(gui::px(12)).font_weight(selected ? 600 : 500).child(label));
+    column.child(gui::div().text_size(design_px(12)).font_weight(selected ? 600 : 500).child(label));
     auto bar = gui::div();
-    bar.w_full().h(gui::px(2));
+    bar.w_full().h(design_px(2));
     if (selected)
         bar.bg(role(&ThemePalette::text, app));
     column.child(std::move(bar));
@@ -112,22 +114,22 @@ gui::Div titled_card(std::string title, gui::AnyElement body, gui::App& app)
     auto card = kit::column_box();
     card.flex_grow()
         .flex_shrink()
-        .flex_basis(gui::px(240))
+        .flex_basis(design_px(240))
         .min_w(gui::px(0))
         .bg(role(&ThemePalette::surface, app))
         .border(gui::px(1))
         .border_color(role(&ThemePalette::border, app))
-        .rounded(gui::px(6))
+        .rounded(design_px(6))
         .overflow_hidden();
     card.child(gui::div()
-                   .pt(gui::px(12))
-                   .p_x(gui::px(14))
-                   .pb(gui::px(6))
-                   .text_size(gui::px(13))
+                   .pt(design_px(12))
+                   .p_x(design_px(14))
+                   .pb(design_px(6))
+                   .text_size(design_px(13))
                    .font_weight(600)
                    .text_color(role(&ThemePalette::text, app))
                    .child(std::move(title)));
-    card.child(kit::column_box().w_full().p_x(gui::px(14)).pb(gui::px(8)).child(std::move(body)));
+    card.child(kit::column_box().w_full().p_x(design_px(14)).pb(design_px(8)).child(std::move(body)));
     return card;
 }
 
@@ -140,15 +142,15 @@ gui::Div detail_row(std::string label, std::string value, DetailTone tone, gui::
     row.w_full()
         .min_w(gui::px(0))
         .justify_between()
-        .gap(gui::px(12))
-        .p_y(gui::px(7))
+        .gap(design_px(12))
+        .p_y(design_px(7))
         .border_t(gui::px(1))
         .border_color(role(&ThemePalette::surface_muted, app));
     // The label gives way first, so the value stays whole.
     row.child(gui::div()
                   .id("label")
                   .min_w(gui::px(0))
-                  .text_size(gui::px(12))
+                  .text_size(design_px(12))
                   .text_color(role(&ThemePalette::text_muted, app))
                   .whitespace_nowrap()
                   .overflow_hidden()
@@ -168,9 +170,9 @@ gui::Div menu_note_row(std::string message, gui::App& app)
 {
     return gui::div()
         .w_full()
-        .p_x(gui::px(8))
-        .p_y(gui::px(6))
-        .text_size(gui::px(13))
+        .p_x(design_px(8))
+        .p_y(design_px(6))
+        .text_size(design_px(13))
         .text_color(role(&ThemePalette::text_subtle, app))
         .child(std::move(message));
 }

@@ -1,16 +1,21 @@
 // The time and sales, option chain, active trader, level 2 and chart as real views in canvas
 // windows: the title bar's search chooses each window's symbol, which the window shows and its
-// link group follows, and the card closes as the dock tabs' searches do.
+// link group follows, and the card closes as the dock tabs' searches do. The orders' tabs follow
+// the font size in the dock and in a window, and the canvas zoom in a window.
+#include "../shared/drawn_text.h"
 #include "canvas_harness.h"
 
 #include <kovex/features/main_view/canvas_widget.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/native_chart/chart_widget_search.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +184,45 @@ TEST(CanvasViews, TheCardClosesOnASecondPressOnTheButtonAndOnAPressOutside)
         w.redraw();
         w.test().advance_clock(1s);
     }
+}
+
+TEST(CanvasViews, TheOrdersTabsGrowWithTheFontSizeAndShrinkWithTheCanvasZoom)
+{
+    struct Case {
+        char const* where;
+        std::optional<float> canvas_zoom;
+        float font_scale;
+    };
+    std::vector<float> sizes;
+    for (auto const& c : std::array<Case, 6> { {
+             { "dock, Default", std::nullopt, 1 },
+             { "dock, Larger", std::nullopt, 1.25f },
+             { "canvas at 100 %, Default", 1, 1 },
+             { "canvas at 100 %, Larger", 1, 1.25f },
+             { "canvas at 43 %, Default", 0.43f, 1 },
+             { "canvas at 43 %, Larger", 0.43f, 1.25f },
+         } }) {
+        SCOPED_TRACE(c.where);
+        auto options = c.canvas_zoom ? opened_on_canvas(
+                           { canvas_window(1, PanelKind::OrderHistory, 10, 10, 1000, 400) }, { .zoom = *c.canvas_zoom })
+                                     : testing::WorkspaceOptions {};
+        options.size = { 1800, 900 };
+        options.seed = [layout = std::move(options.seed), scale = c.font_scale](storage::Stores& files) {
+            if (layout)
+                layout(files);
+            storage::set_font_scale(scale, files.prefs_store());
+        };
+        Workspace w(std::move(options));
+        w.sign_in();
+        w.redraw();
+        auto const drawn = testing::drawn_text_sizes(w.window(), w.app(), "Recent");
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_NEAR(drawn.front(), 12 * c.font_scale * c.canvas_zoom.value_or(1), 0.01f);
+        sizes.push_back(drawn.front());
+    }
+    EXPECT_GT(sizes[1], sizes[0]) << "Larger than Default in the dock";
+    EXPECT_GT(sizes[3], sizes[2]) << "Larger than Default in a window";
+    EXPECT_LT(sizes[4], sizes[2]) << "smaller at 43 % than at 100 %";
 }
 
 } // namespace

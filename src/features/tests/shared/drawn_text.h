@@ -1,6 +1,6 @@
-// Whether a view test's last frame drew a text: a glyph run that spells it in one of the
-// interface's fonts (Inter or the numbers' font, plain or with tabular digits, weights 400 to
-// 600), shaped at the run's size.
+// Whether a view test's last frame drew a text, and at which sizes: a glyph run that spells it in
+// one of the interface's fonts (Inter or the numbers' font, plain or with tabular digits, weights
+// 400 to 600), shaped at the run's size.
 #pragma once
 
 #include <kovex/kit/tokens/tokens.h>
@@ -31,8 +31,8 @@ inline std::vector<std::uint32_t> glyphs_of(gui::App& app, std::string const& te
     return glyphs;
 }
 
-// How many glyph runs of the last frame draw `text` whole.
-inline std::size_t drawn_text_count(gui::Window const& window, gui::App& app, std::string const& text)
+// The font sizes of the glyph runs of the last frame that draw `text` whole, in paint order.
+inline std::vector<gui::Pixels> drawn_text_sizes(gui::Window const& window, gui::App& app, std::string const& text)
 {
     std::vector<gui::Font> fonts;
     for (auto const& family : { std::string("Inter"), kit::data_font_family(app) })
@@ -41,15 +41,21 @@ inline std::size_t drawn_text_count(gui::Window const& window, gui::App& app, st
                 fonts.push_back({ .family = family,
                     .weight = weight,
                     .features = tabular ? kit::tabular_nums_features() : gui::FontFeatures {} });
-    std::size_t count = 0;
+    std::vector<gui::Pixels> sizes;
     for (auto const& primitive : window.scene().primitives)
         if (auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind))
             for (auto const& font : fonts)
                 if (glyphs_of(app, text, run->font_size, font) == run->glyphs) {
-                    ++count;
+                    sizes.push_back(run->font_size);
                     break;
                 }
-    return count;
+    return sizes;
+}
+
+// How many glyph runs of the last frame draw `text` whole.
+inline std::size_t drawn_text_count(gui::Window const& window, gui::App& app, std::string const& text)
+{
+    return drawn_text_sizes(window, app, text).size();
 }
 
 inline bool drew_text(gui::Window const& window, gui::App& app, std::string const& text)

@@ -1,7 +1,9 @@
 // Small element builders that several views share: the tab strip, the titled card and its
 // label-and-value lines, and the note rows of the order entry menus. Each returns
 // a new element tree for the current render and keeps nothing; colours are read from the
-// active palette while the element is built, sizes are logical pixels.
+// active palette while the element is built. Sizes are designed in px at the kit's 14 px rem and
+// applied in rems, so texts and spacing follow the font size and a canvas window's zoom; the
+// rules stay one pixel.
 #pragma once
 
 #include <kovex/kit/prim/tooltip.h>
@@ -44,7 +46,8 @@ using TabSelect = std::function<void(std::size_t index, gui::Window& window, gui
 gui::Div tab_strip(gui::ElementId id, std::span<std::string const> labels, std::size_t selected, TabSelect on_select,
     std::span<TabRef const> refs, gui::Window& window, gui::App& app);
 
-// A bordered card, growing and shrinking from 240 px, with a title line above the body.
+// A bordered card, growing and shrinking from 240 px (at the 14 px rem), with a title line above
+// the body.
 gui::Div titled_card(std::string title, gui::AnyElement body, gui::App& app);
 
 // The colour of a detail row's value. A byte above Down counts as Down.
