@@ -9,6 +9,7 @@
 #include <kovex/app/shell/intro_layer.h>
 #include <kovex/app/shell/main_window_actions.h>
 #include <kovex/app/shell/title_bar_texts.h>
+#include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/prim/select/select_state.h>
 
@@ -20,8 +21,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace kovex::app {
 namespace {
@@ -379,6 +382,63 @@ bool lies_inside(gui::Bounds inner, gui::Bounds outer)
 {
     return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top()
         && inner.bottom() <= outer.bottom();
+}
+
+TEST(MainWindowMenus, OpenedByAClickTheKeysMoveTheHighlightAndEnterChoosesWhereverThePointerIs)
+{
+    ShellHarness shell;
+    kit::install_menus(shell.app());
+    register_inter_fonts(shell.app());
+    set_app_menus(shell.app());
+    int abouts = 0;
+    auto const about = shell.app().on_action<actions::About>([&](actions::About const&, gui::App&) { ++abouts; });
+    auto& t = shell.harness.test;
+    auto& window = shell.harness.window;
+    window.resize({ 1600, 900 });
+    t.run_until_parked();
+    std::vector<gui::ElementId> entries;
+    auto const& menus = app_menus(shell.app());
+    for (std::size_t m = 0; m < menus.size(); ++m)
+        for (std::size_t i = 0; i < menus[m].items.size(); ++i)
+            if (std::holds_alternative<MenuActionItem>(menus[m].items[i]))
+                entries.emplace_back("app-menu-item", m * 100 + i);
+    ASSERT_GT(entries.size(), 2u);
+    // The entry the keys highlight, by the background only it has while the pointer is away.
+    auto const highlighted = [&]() -> std::optional<std::size_t> {
+        std::optional<std::size_t> found;
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            if (auto const* entry = t.element(window, entries[e]); entry && entry->style.background)
+                found = e;
+        return found;
+    };
+
+    t.click(window, gui::ElementId("app-menu-toggle"));
+    ASSERT_TRUE(shell.shows("app-menu"));
+    auto const panel = *t.bounds(window, "app-menu");
+    t.mouse_move(window, { 900, 600 });
+    ASSERT_FALSE(panel.contains({ 900, 600 }));
+    EXPECT_FALSE(highlighted());
+
+    struct Step {
+        char const* key;
+        std::size_t highlighted;
+    };
+    for (auto const& [key, expected] : std::vector<Step> {
+             { "down", 0 },
+             { "down", 1 },
+             { "end", entries.size() - 1 },
+             { "up", entries.size() - 2 },
+             { "home", 0 },
+         }) {
+        EXPECT_TRUE(t.press(window, key)) << key;
+        EXPECT_EQ(highlighted(), expected) << key;
+        auto const entry = t.bounds(window, entries[expected]);
+        ASSERT_TRUE(entry) << key;
+        EXPECT_TRUE(lies_inside(*entry, panel)) << key << " brings the entry into view";
+    }
+    t.press(window, "enter");
+    EXPECT_EQ(abouts, 1) << "Enter chose the highlighted \"About Kovex\"";
+    EXPECT_FALSE(shell.shows("app-menu"));
 }
 
 TEST(MainWindowMenus, AtSixteenHundredByNineHundredEveryEntryShowsWholeOrScrollsIntoViewAndTheCaptionsStandApart)

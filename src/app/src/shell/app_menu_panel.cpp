@@ -3,6 +3,7 @@
 #include <kovex/app/shell/app_menu_panel.h>
 #include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/deferred.h>
@@ -31,29 +32,31 @@ void close_menu(AppState& state, gui::Context<AppState>& cx)
     cx.notify();
 }
 
-gui::AnyElement menu_row(MenuActionItem const& item, std::size_t menu, std::size_t index,
+// An entry: a click, or Enter while the keys highlight it, closes the menus and dispatches its
+// action.
+gui::AnyElement menu_row(MenuActionItem const& item, std::size_t menu, std::size_t index, kit::MenuItems& keys,
     gui::WeakEntity<AppState> self, gui::WindowId window, gui::App& app)
 {
     auto const hover = kit::theme_color(&kit::ThemePalette::hover_bg, app);
-    return gui::AnyElement(
-        gui::div()
-            .id(gui::ElementId("app-menu-item", menu * 100 + index))
-            .flex()
-            .flex_none()
-            .items_center()
-            .h(gui::px(28))
-            .p_x(gui::px(12))
-            .rounded(gui::px(4))
-            .hover(gui::styled().bg(hover))
-            .child(item.label)
-            .on_click([self, window, action = item.action](gui::ClickEvent const&, gui::Window&, gui::App& app) {
-                self.update(app, [](AppState& s, gui::Context<AppState>& scx) { close_menu(s, scx); });
-                // Delivered after this click, along the window's focus path.
-                app.foreground().post([&app, window, action] {
-                    if (auto* target = app.window(window))
-                        target->dispatch_action(action);
-                });
-            }));
+    auto row = gui::div()
+                   .id(gui::ElementId("app-menu-item", menu * 100 + index))
+                   .flex()
+                   .flex_none()
+                   .items_center()
+                   .h(gui::px(28))
+                   .p_x(gui::px(12))
+                   .rounded(gui::px(4))
+                   .hover(gui::styled().bg(hover))
+                   .child(item.label);
+    return gui::AnyElement(keys.item(
+        std::move(row), [self, window, action = item.action](gui::ClickEvent const&, gui::Window&, gui::App& app) {
+            self.update(app, [](AppState& s, gui::Context<AppState>& scx) { close_menu(s, scx); });
+            // Delivered after this click, along the window's focus path.
+            app.foreground().post([&app, window, action] {
+                if (auto* target = app.window(window))
+                    target->dispatch_action(action);
+            });
+        }));
 }
 
 } // namespace
@@ -75,6 +78,9 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
         menu_id, window, cx, [](AppState const& s) { return s.app_menu_open; },
         [](AppState& s, gui::Context<AppState>& scx) { close_menu(s, scx); });
 
+    // Down, Up, Home and End move a highlight through the entries and Enter chooses it, wherever
+    // the pointer is, as in every other open menu.
+    kit::MenuItems keys(cx.entity_id(), menu_id, app);
     auto const self = cx.weak_entity();
     auto const muted = kit::theme_color(&kit::ThemePalette::text_muted, app);
     auto const divider = kit::theme_color(&kit::ThemePalette::divider, app);
@@ -134,7 +140,7 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
             if (auto const* action = std::get_if<MenuActionItem>(&item)) {
                 if (separator_due)
                     panel.child(rule());
-                panel.child(menu_row(*action, m, i, self, window.id(), app));
+                panel.child(menu_row(*action, m, i, keys, self, window.id(), app));
                 entry_before = true;
                 separator_due = false;
             } else if (std::holds_alternative<MenuSeparator>(item)) {

@@ -10,8 +10,9 @@
 
 namespace kovex::app {
 
-// The panel below the title bar while `AppState::app_menu_open` is set; none otherwise. Escape,
-// a press outside and a chosen item close it.
+// The panel below the title bar while `AppState::app_menu_open` is set; none otherwise. Down,
+// Up, Home and End move a highlight through its entries and Enter chooses it, wherever the
+// pointer is; Escape, a press outside and a chosen item close it.
 std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Window& window, gui::Context<AppState>& cx);
 
 // The menu button's click: opens the panel, or closes it (a click that just dismissed it by
