@@ -2,6 +2,7 @@
 #include <kovex/features/main_view/canvas_geometry.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kovex::features {
@@ -16,6 +17,19 @@ gui::Bounds canvas_window_rect(core::CanvasWindow const& window, core::CanvasLay
     float const zoom = layout.zoom;
     return { { (window.x - layout.pan_x) * zoom, (window.y - layout.pan_y) * zoom },
         { window.w * zoom, window.h * zoom } };
+}
+
+gui::Bounds canvas_window_on_device_pixels(gui::Bounds rect, gui::Point<float> viewport_origin, float scale)
+{
+    if (!(scale > 0))
+        return rect;
+    auto const snap
+        = [scale](float edge, float origin) { return std::round((origin + edge) * scale) / scale - origin; };
+    float const left = snap(rect.left(), viewport_origin.x);
+    float const top = snap(rect.top(), viewport_origin.y);
+    float const right = snap(rect.right(), viewport_origin.x);
+    float const bottom = snap(rect.bottom(), viewport_origin.y);
+    return { { left, top }, { std::max(0.0F, right - left), std::max(0.0F, bottom - top) } };
 }
 
 bool canvas_window_culled(gui::Bounds rect, gui::Size<float> viewport)

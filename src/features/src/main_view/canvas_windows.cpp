@@ -73,7 +73,9 @@ gui::AnyElement render_canvas_window(MainView& view, std::size_t index, CanvasCh
     auto const self = cx.weak_entity();
     auto const& canvas_window = view.canvas.windows[index];
     float const zoom = view.canvas.zoom;
-    auto const rect = canvas_window_rect(canvas_window, view.canvas);
+    auto const& viewport = view.canvas_bounds->viewport;
+    auto const rect = canvas_window_on_device_pixels(canvas_window_rect(canvas_window, view.canvas),
+        viewport ? viewport->origin : gui::Point<float> {}, window.scale_factor());
 
     auto content = gui::div();
     content.flex()

@@ -1,4 +1,5 @@
-// The canvas's arithmetic: which windows a frame leaves out and which stream, zooming about a
+// The canvas's arithmetic: where a window is drawn on the device pixels, which windows a frame
+// leaves out and which stream, zooming about a
 // point by the wheel and by the toolbar's steps, panning by the wheel, the
 // windows' box and what covers a window.
 #include <kovex/core/workspace/canvas_operations.h>
@@ -47,6 +48,32 @@ TEST(CanvasGeometry, AWindowIsLeftOutOfTheFrameOnlyBeyondThirtyTwoPixelsOutsideT
         auto const layout = layout_of({ window_at(x, y, 200, 100) });
         EXPECT_EQ(canvas_window_culled(canvas_window_rect(layout.windows[0], layout), viewport), culled)
             << x << ", " << y;
+    }
+}
+
+TEST(CanvasGeometry, AWindowIsDrawnWithItsEdgesOnTheNearestDevicePixelEdges)
+{
+    struct Case {
+        gui::Bounds rect;
+        gui::Point<float> origin;
+        float scale;
+        gui::Bounds drawn;
+    };
+    for (auto const& c : std::array<Case, 4> { {
+             // At scale 2 a device pixel is half a pixel: 200.3 → 200.5, 700.3 → 700.5.
+             { { { 200.3f, 99.8f }, { 500, 400 } }, { 0, 0 }, 2, { { 200.5f, 100 }, { 500, 400 } } },
+             // The viewport's own origin counts: 10.2 + 200.3 lies nearest 210.5.
+             { { { 200.3f, 100 }, { 500, 400 } }, { 10.2f, 0 }, 2, { { 200.3f, 100 }, { 500, 400 } } },
+             { { { 200.3f, 100.6f }, { 499.4f, 400 } }, { 0, 0 }, 1, { { 200, 101 }, { 500, 400 } } },
+             // Without a scale the rectangle stays as it is.
+             { { { 200.3f, 100 }, { 500, 400 } }, { 0, 0 }, 0, { { 200.3f, 100 }, { 500, 400 } } },
+         } }) {
+        auto const drawn = canvas_window_on_device_pixels(c.rect, c.origin, c.scale);
+        SCOPED_TRACE(c.scale);
+        EXPECT_NEAR(drawn.left(), c.drawn.left(), 1e-4f);
+        EXPECT_NEAR(drawn.top(), c.drawn.top(), 1e-4f);
+        EXPECT_NEAR(drawn.right(), c.drawn.right(), 1e-4f);
+        EXPECT_NEAR(drawn.bottom(), c.drawn.bottom(), 1e-4f);
     }
 }
 

@@ -1,6 +1,7 @@
 // What the pointer reaches on the canvas of the signed-in main window at scale 2: every edge and
 // corner of a window resizes it from each device pixel of its band, the border line included,
-// with the resize cursor shown there; a press on the minimap is the minimap's, over a window too;
+// with the resize cursor shown there, and a window placed between device pixels from the
+// outermost pixel its border paints; a press on the minimap is the minimap's, over a window too;
 // and a fitted view leaves every window clear of the rail, the zoom toolbar and the minimap.
 #include "canvas_harness.h"
 
@@ -110,6 +111,58 @@ TEST(CanvasReach, AtScaleTwoEachEdgeAndCornerResizesFromEveryDevicePixelOfItsBan
     EXPECT_EQ(w.window().cursor_style(), gui::CursorStyle::Arrow);
     w.test().mouse_move(w.window(), { frame.right() - 6 - half_pixel, frame.center().y });
     EXPECT_EQ(w.window().cursor_style(), gui::CursorStyle::Arrow);
+}
+
+TEST(CanvasReach, AtScaleTwoAWindowBetweenDevicePixelsResizesFromTheOutermostPixelItsBorderPaints)
+{
+    struct Case {
+        std::uint8_t handle;
+        // Which way the border lies from the window's centre, which is the way the drag grows it.
+        float x;
+        float y;
+    };
+    std::array<Case, 4> const cases { {
+        { 0, 0, -1 },
+        { 1, 0, 1 },
+        { 2, -1, 0 },
+        { 3, 1, 0 },
+    } };
+    // A pan of a fifth of a unit puts every edge a fifth of a device pixel past a pixel's edge.
+    core::CanvasRect const start { 200, 100, 500, 400 };
+    Workspace w(at_scale_two({ testing::canvas_window(1, PanelKind::News, start.x, start.y, start.w, start.h) },
+        { .zoom = 1, .pan_x = 0.1f, .pan_y = 0.1f }));
+    sign_in_at_scale_two(w);
+    // The device pixel in which the border's outer edge lies, whole or in part: the first one
+    // from the top or left, the last one towards the bottom or right.
+    auto const first_pixel = [](float edge) { return std::floor(edge * scale) / scale + half_pixel; };
+    auto const last_pixel = [](float edge) { return std::ceil(edge * scale) / scale - half_pixel; };
+    for (auto const& c : cases) {
+        SCOPED_TRACE("handle " + std::to_string(c.handle));
+        w.update([&](MainView& v, gui::Context<MainView>& cx) {
+            v.canvas.windows.front() = testing::canvas_window(1, PanelKind::News, start.x, start.y, start.w, start.h);
+            v.canvas.pan_x = 0.1f;
+            v.canvas.pan_y = 0.1f;
+            cx.notify();
+        });
+        w.redraw();
+        auto const frame = w.bounds("canvas-win-0");
+        ASSERT_TRUE(frame);
+        auto const across = [&](float side, float low, float high) {
+            if (side < 0)
+                return first_pixel(low);
+            if (side > 0)
+                return last_pixel(high);
+            return (low + high) / 2;
+        };
+        gui::Point<float> const press { across(c.x, frame->left(), frame->right()),
+            across(c.y, frame->top(), frame->bottom()) };
+        w.drag(press, { press.x + 30 * c.x, press.y + 20 * c.y });
+        auto const& moved = w.view().canvas.windows.front();
+        EXPECT_FLOAT_EQ(moved.w, start.w + 30 * std::abs(c.x)) << "resized, not panned";
+        EXPECT_FLOAT_EQ(moved.h, start.h + 20 * std::abs(c.y)) << "resized, not panned";
+        EXPECT_FLOAT_EQ(w.view().canvas.pan_x, 0.1f);
+        EXPECT_FLOAT_EQ(w.view().canvas.pan_y, 0.1f);
+    }
 }
 
 TEST(CanvasReach, APressOnTheMinimapOverAWindowIsTheMinimapsAndAClickCentresTheView)

@@ -29,6 +29,10 @@ float canvas_zoom_divisor(float zoom);
 
 // The window's rectangle relative to the viewport's origin.
 gui::Bounds canvas_window_rect(core::CanvasWindow const& window, core::CanvasLayout const& layout);
+// The rectangle with each edge moved to the nearest device pixel edge of the window, given the
+// viewport's origin in window pixels and the window's scale: a frame between device pixels would
+// paint its border's outermost pixel in part, where a press would miss the frame and its handles.
+gui::Bounds canvas_window_on_device_pixels(gui::Bounds rect, gui::Point<float> viewport_origin, float scale);
 // Wholly outside the viewport widened by the cull margin: not built this frame.
 bool canvas_window_culled(gui::Bounds rect, gui::Size<float> viewport);
 // Overlapping the viewport itself: the window's market data streams.
