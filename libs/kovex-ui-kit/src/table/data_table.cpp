@@ -7,7 +7,6 @@
 #include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/table/table_header.h>
-#include <kovex/kit/table/table_more_columns.h>
 #include <kovex/kit/table/table_rows.h>
 #include <kovex/kit/table/table_totals.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -39,7 +38,8 @@ gui::Interactivity::ScrollWheelListener one_axis_wheel(gui::ScrollHandle handle,
     };
 }
 
-// A layer over its positioned parent that turns the wheel over it into sideways scrolling.
+// A layer over its positioned parent that turns the wheel over it into sideways scrolling. A
+// wheel without a sideways axis scrolls sideways with Shift held, and then never scrolls the rows.
 gui::AnyElement horizontal_wheel_region(gui::ScrollHandle const& handle)
 {
     auto region = gui::div();
@@ -48,7 +48,17 @@ gui::AnyElement horizontal_wheel_region(gui::ScrollHandle const& handle)
         .left(gui::px(0))
         .w(gui::relative(1))
         .h(gui::relative(1))
-        .on_scroll_wheel(one_axis_wheel(handle, ScrollbarAxis::Horizontal));
+        .on_scroll_wheel([wheel = one_axis_wheel(handle, ScrollbarAxis::Horizontal)](
+                             gui::ScrollWheelEvent const& event, gui::Window& window, gui::App& app) mutable {
+            if (!event.modifiers.shift || event.delta.amount.x != 0) {
+                wheel(event, window, app);
+                return;
+            }
+            auto sideways = event;
+            std::swap(sideways.delta.amount.x, sideways.delta.amount.y);
+            wheel(sideways, window, app);
+            window.stop_propagation();
+        });
     return gui::AnyElement(std::move(region));
 }
 
@@ -234,12 +244,9 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
             totals.scrolling = render_totals_scrolling_part(frame.layout, s, state.id(), window, app);
         });
     }
-    auto more_columns = more_columns_control(frame.layout, state, h_scroll, window, app);
     if (frame.row_count == 0) {
         auto tree = gui::div();
         tree.relative().size_full().child(empty_tree(frame, std::move(totals), state, window, app));
-        if (more_columns)
-            tree.child(std::move(*more_columns));
         return fitted(gui::AnyElement(std::move(tree)), state);
     }
 
@@ -279,6 +286,9 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
     auto h_bar = scroll_binding_for_scroll_handle(h_scroll);
     h_bar.id = "table-h-scrollbar";
     h_bar.axes = ScrollbarAxes::Horizontal;
+    // Columns out of view are found by their bar: it stays drawn while there are any, where the
+    // vertical one shows only while the rows scroll.
+    h_bar.always_visible = true;
 
     auto root = gui::div();
     // The lists scroll by the wheel over their rows; vertical movement over the header or the
@@ -314,8 +324,6 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
     }
     root.child(scrollbar_overlay(std::move(v_bar), frame, 0))
         .child(scrollbar_overlay(std::move(h_bar), frame, frame.frozen_width));
-    if (more_columns)
-        root.child(std::move(*more_columns));
     return fitted(gui::AnyElement(std::move(root)), state);
 }
 

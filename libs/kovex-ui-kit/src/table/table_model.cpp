@@ -51,6 +51,65 @@ float column_scale(TableState const& state)
     return state.width_scale * state.text_scale;
 }
 
+namespace {
+
+float columns_width(std::vector<ColumnLayout> const& columns)
+{
+    float width = 0;
+    for (auto const& column : columns)
+        width += column.width;
+    return width;
+}
+
+void place_columns(TableLayout& layout)
+{
+    float x = 0;
+    for (auto& column : layout.columns) {
+        column.x = x;
+        x += column.width;
+    }
+    layout.total_width = x;
+}
+
+// The order columns give way and hide in: the lowest priority first, and of equal priority the
+// rightmost first.
+std::vector<std::size_t> give_way_order(std::vector<ColumnLayout> const& columns)
+{
+    std::vector<std::size_t> order(columns.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+        if (columns[a].def.priority != columns[b].def.priority)
+            return columns[a].def.priority < columns[b].def.priority;
+        return a > b;
+    });
+    return order;
+}
+
+// The frozen columns leave the sideways area room for its widest column, so that scrolling shows
+// every column whole; they give way down to the least width a user may set.
+void leave_room_beside_frozen(TableLayout& layout, float width, float scale)
+{
+    auto& columns = layout.columns;
+    std::size_t frozen = 0;
+    float frozen_total = 0;
+    while (frozen < columns.size() && columns[frozen].def.frozen)
+        frozen_total += columns[frozen++].width;
+    float widest = 0;
+    for (std::size_t i = frozen; i < columns.size(); ++i)
+        widest = std::max(widest, columns[i].width);
+    float need = widest - (width - frozen_total);
+    for (std::size_t i = frozen; i > 0 && need > 0; --i) {
+        auto& column = columns[i - 1];
+        float const cut = std::clamp(column.width - min_column_width * scale, 0.0F, need);
+        column.width -= cut;
+        need -= cut;
+    }
+    place_columns(layout);
+}
+
+} // namespace
+
 TableLayout column_layout(TableState const& state)
 {
     TableLayout layout;
@@ -74,52 +133,18 @@ TableLayout column_layout(TableState const& state)
         x += drawn;
     }
     layout.total_width = x;
-    if (state.fit_width)
-        fit_columns(layout, *state.fit_width, column_scale(state), state.shown_columns);
+    if (state.fit_width && !narrow_columns(layout, *state.fit_width, column_scale(state)))
+        leave_room_beside_frozen(layout, *state.fit_width, column_scale(state));
     return layout;
 }
 
-namespace {
-
-float columns_width(std::vector<ColumnLayout> const& columns)
-{
-    float width = 0;
-    for (auto const& column : columns)
-        width += column.width;
-    return width;
-}
-
-void place_columns(TableLayout& layout)
-{
-    float x = 0;
-    for (auto& column : layout.columns) {
-        column.x = x;
-        x += column.width;
-    }
-    layout.total_width = x;
-}
-
-} // namespace
-
-void fit_columns(TableLayout& layout, float width, float scale, std::set<std::string> const& shown)
+bool narrow_columns(TableLayout& layout, float width, float scale)
 {
     auto& columns = layout.columns;
     float total = columns_width(columns);
     if (!(total > width))
-        return;
-    // The lowest priority first, and of equal priority the rightmost first.
-    std::vector<std::size_t> order(columns.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
-        if (columns[a].def.priority != columns[b].def.priority)
-            return columns[a].def.priority < columns[b].def.priority;
-        return a > b;
-    });
-    std::vector<float> natural(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        natural[i] = columns[i].width;
-    for (auto const i : order) {
+        return true;
+    for (auto const i : give_way_order(columns)) {
         if (!(total > width))
             break;
         auto& column = columns[i];
@@ -128,10 +153,20 @@ void fit_columns(TableLayout& layout, float width, float scale, std::set<std::st
         column.width -= cut;
         total -= cut;
     }
-    if (!(total > width)) {
-        place_columns(layout);
+    place_columns(layout);
+    return !(total > width);
+}
+
+void fit_columns(TableLayout& layout, float width, float scale, std::set<std::string> const& shown)
+{
+    auto& columns = layout.columns;
+    std::vector<float> natural(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        natural[i] = columns[i].width;
+    if (narrow_columns(layout, width, scale))
         return;
-    }
+    auto const order = give_way_order(columns);
+    float total = layout.total_width;
     float const room = width - more_columns_button_width * scale;
     std::vector<bool> hide(columns.size(), false);
     for (auto const i : order) {
@@ -166,12 +201,6 @@ bool store_fit_width(TableState& state, float width)
         return false;
     state.fit_width = width;
     return true;
-}
-
-void show_hidden_column(TableState& state, std::string const& key)
-{
-    state.shown_columns.insert(key);
-    state.more_columns_open = false;
 }
 
 bool store_column_width(TableState& state, std::size_t display_index, float width)

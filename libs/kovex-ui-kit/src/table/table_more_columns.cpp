@@ -20,16 +20,6 @@ namespace {
 
 constexpr char const* menu_id = "table-more-columns";
 
-void set_menu_open(gui::Entity<TableState> const& state, gui::App& app, bool open)
-{
-    state.update(app, [open](TableState& s, gui::Context<TableState>& cx) {
-        if (s.more_columns_open == open)
-            return;
-        s.more_columns_open = open;
-        cx.notify();
-    });
-}
-
 gui::Div menu_item(std::size_t position, ColumnLayout const& column, MoreColumnsMenu const& menu, gui::App& app)
 {
     auto item = row_box();
@@ -128,53 +118,6 @@ std::optional<gui::AnyElement> more_columns_control(MoreColumnsMenu menu, gui::W
         corner.child(std::move(below));
     }
     return gui::AnyElement(std::move(corner));
-}
-
-std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, gui::Entity<TableState> const& state,
-    gui::ScrollHandle const& h_scroll, gui::Window& window, gui::App& app)
-{
-    if (layout.hidden.empty())
-        return std::nullopt;
-    auto const weak = state.downgrade();
-    return more_columns_control(MoreColumnsMenu {
-                                    .owner = state.id(),
-                                    .hidden = layout.hidden,
-                                    .open = state.read(app).more_columns_open,
-                                    .is_open =
-                                        [weak](gui::App& a) {
-                                            auto live = weak.upgrade();
-                                            return live && live->read(a).more_columns_open;
-                                        },
-                                    .set_open =
-                                        [weak](bool open, gui::App& a) {
-                                            if (auto live = weak.upgrade())
-                                                set_menu_open(*live, a, open);
-                                        },
-                                    .pick =
-                                        [weak, h_scroll](std::string const& key, gui::App& a) {
-                                            if (auto live = weak.upgrade())
-                                                pick_hidden_column(*live, h_scroll, key, a);
-                                        },
-                                },
-        window, app);
-}
-
-void pick_hidden_column(
-    gui::Entity<TableState> const& state, gui::ScrollHandle h_scroll, std::string const& key, gui::App& app)
-{
-    state.update(app, [&](TableState& s, gui::Context<TableState>& cx) {
-        show_hidden_column(s, key);
-        auto const layout = column_layout(s);
-        auto const shown
-            = std::ranges::find_if(layout.columns, [&](ColumnLayout const& c) { return c.def.key == key; });
-        if (shown != layout.columns.end() && !shown->def.frozen) {
-            float const right = shown->x + shown->width - frozen_width(layout);
-            float const view = h_scroll.bounds().size.width;
-            if (view > 0 && right > view)
-                h_scroll.set_offset({ -(right - view), h_scroll.offset().y });
-        }
-        cx.notify();
-    });
 }
 
 } // namespace kovex::kit

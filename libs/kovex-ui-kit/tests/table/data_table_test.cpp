@@ -3,14 +3,15 @@
 // when the body list asks for the next page.
 #include "table_view_fixture.h"
 
-#include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/table/data_table.h>
+#include <kovex/kit/tokens/tokens.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -45,45 +46,72 @@ TEST(DataTableFrame, OnlyTablesWithFrozenColumnsHaveAFrozenPane)
     }
 }
 
-TEST(DataTableFrame, ANarrowTableHidesItsLowestPrioritiesBehindAMenuThatShowsThemAgain)
+// The widest quad painted in the colour of a scrollbar thumb: the sideways thumb.
+std::optional<gui::Bounds> horizontal_thumb(gui::Window& window)
 {
-    TableView view;
-    auto& window = view.open(prioritised_rows(), { 400, 200 });
-    view.t.run_until_parked();
-    EXPECT_FALSE(view.has(gui::ElementId("col-head", 4))) << "the time hides first";
-    EXPECT_TRUE(view.has(gui::ElementId("col-head", 3)));
-    ASSERT_TRUE(view.has("table-more-columns"));
-    EXPECT_LE(view.bounds(gui::ElementId("col-head", 3)).right(), view.bounds("table-more-columns").left());
-
-    view.t.click(window, TableView::middle(view.bounds("table-more-columns")));
-    view.t.run_until_parked();
-    ASSERT_TRUE(view.has(gui::ElementId("table-more-column", 0)));
-    EXPECT_FALSE(view.has(gui::ElementId("table-more-column", 1))) << "only the hidden column is listed";
-
-    view.t.click(window, TableView::middle(view.bounds(gui::ElementId("table-more-column", 0))));
-    view.t.run_until_parked();
-    EXPECT_TRUE(view.has(gui::ElementId("col-head", 4))) << "the picked column shows";
-    EXPECT_FALSE(view.has(gui::ElementId("table-more-column", 0))) << "the menu closed";
-    EXPECT_FALSE(view.has(gui::ElementId("col-head", 3))) << "the type gave way to it";
-    EXPECT_EQ(view.table_state().shown_columns, (std::set<std::string> { "time" }));
+    auto const rest = theme_color(&ThemePalette::scrollbar_thumb, window.app());
+    std::optional<gui::Bounds> found;
+    for (auto const& primitive : window.scene().primitives) {
+        auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
+        auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
+        if (!fill || fill->h != rest.h || fill->s != rest.s || fill->l != rest.l)
+            continue;
+        if (quad->bounds.size.width > quad->bounds.size.height)
+            found = quad->bounds;
+    }
+    return found;
 }
 
-TEST(DataTableFrame, EscapeClosesTheHiddenColumnsMenuAsItDoesTheOtherMenus)
+TEST(DataTableFrame, ANarrowTableKeepsEveryColumnAndBringsTheLastIntoViewSideways)
 {
-    TableView view;
-    install_menus(view.t.app());
-    auto& window = view.open(prioritised_rows(), { 400, 200 });
-    view.t.run_until_parked();
-    view.t.click(window, TableView::middle(view.bounds("table-more-columns")));
-    view.t.run_until_parked();
-    ASSERT_TRUE(view.has(gui::ElementId("table-more-column", 0)));
+    enum class Way : std::uint8_t { Wheel, ShiftWheel, Thumb };
+    struct Case {
+        char const* what;
+        Way way;
+    };
+    // 400 px of room: the symbol gives way to its 120 px minimum and the 360 px of the other
+    // columns scroll in the 280 px beside it.
+    for (auto const& c : std::array<Case, 3> { {
+             { "a sideways wheel over the rows", Way::Wheel },
+             { "a vertical wheel with Shift held", Way::ShiftWheel },
+             { "a drag of the sideways scrollbar's thumb", Way::Thumb },
+         } }) {
+        TableView view;
+        auto& window = view.open(prioritised_rows(), { 400, 200 });
+        view.t.run_until_parked();
+        for (std::size_t column = 0; column < 5; ++column)
+            ASSERT_TRUE(view.has(gui::ElementId("col-head", column))) << c.what << ": column " << column;
+        EXPECT_FALSE(view.has("table-more-columns")) << c.what;
+        EXPECT_EQ(view.bounds("table-frozen").size.width, 120) << c.what;
+        EXPECT_GT(view.bounds(gui::ElementId("col-head", 4)).right(), 400) << c.what << ": the time starts out of view";
 
-    EXPECT_TRUE(view.t.press(window, "escape")) << "the menu took the Escape";
-    view.t.run_until_parked();
-    EXPECT_FALSE(view.has(gui::ElementId("table-more-column", 0))) << "the menu closed";
-    EXPECT_FALSE(view.table_state().more_columns_open);
-    EXPECT_TRUE(view.has("table-more-columns")) << "the button stays while columns are hidden";
-    EXPECT_FALSE(view.t.press(window, "escape")) << "a closed menu takes no more Escapes";
+        switch (c.way) {
+        case Way::Wheel: view.t.scroll_wheel(window, { 300, 100 }, gui::ScrollDelta::pixels({ -200, 0 })); break;
+        case Way::ShiftWheel: {
+            gui::Modifiers shift;
+            shift.shift = true;
+            view.t.scroll_wheel(window, { 60, 100 }, gui::ScrollDelta::lines({ 0, -5 }), shift);
+            break;
+        }
+        case Way::Thumb: {
+            auto const thumb = horizontal_thumb(window);
+            ASSERT_TRUE(thumb) << c.what;
+            EXPECT_GE(thumb->left(), 120) << "the bar spans only the scrolling area";
+            auto const grab = TableView::middle(*thumb);
+            view.t.mouse_down(window, grab);
+            view.t.mouse_move(window, { grab.x + 300, grab.y }, gui::MouseButton::Left);
+            view.t.mouse_up(window, { grab.x + 300, grab.y });
+            break;
+        }
+        }
+        view.t.run_until_parked();
+        EXPECT_LE(view.bounds(gui::ElementId("col-head", 4)).right(), 400) << c.what << ": the time came into view";
+        EXPECT_LE(view.bounds(gui::ElementId("table-row", 1)).right(), 400) << c.what << ": the body moved with it";
+        EXPECT_EQ(view.bounds(gui::ElementId("frozen-row", 1)).origin.x, 0) << c.what << ": the symbol stays";
+        EXPECT_EQ(
+            view.bounds(gui::ElementId("table-row", 1)).origin.y, view.bounds(gui::ElementId("frozen-row", 1)).origin.y)
+            << c.what << ": the rows did not scroll";
+    }
 }
 
 TEST(DataTableFrame, AWideEnoughTableHidesNothingAndShowsNoMenuButton)

@@ -185,7 +185,44 @@ std::string hidden_keys(TableLayout const& layout)
     return out;
 }
 
-TEST(TableColumnFit, ColumnsGiveWayToTheirMinimumThenTheLowestPrioritiesHideAndFreedRoomGoesBack)
+void expect_placed_end_to_end(TableLayout const& layout)
+{
+    float x = 0;
+    for (auto const& column : layout.columns) {
+        EXPECT_EQ(column.x, x) << column.def.key;
+        x += column.width;
+    }
+    EXPECT_EQ(layout.total_width, x);
+}
+
+TEST(TableColumnFit, TheTablesColumnsGiveWayToTheirMinimumAndNoneHides)
+{
+    struct Case {
+        float width;
+        float scale;
+        std::string columns;
+    };
+    std::array<Case, 6> const cases { {
+        { 600, 1, "symbol=200 side=60 qty=60 type=100 time=140 " },
+        { 480, 1, "symbol=120 side=60 qty=60 type=100 time=140 " },
+        { 330, 1, "symbol=120 side=60 qty=60 type=100 time=140 " },
+        // The symbol leaves room for the widest column: 140 px of the 200.
+        { 200, 1, "symbol=60 side=60 qty=60 type=100 time=140 " },
+        { 100, 1, "symbol=40 side=60 qty=60 type=100 time=140 " },
+        { 800, 2, "symbol=240 side=120 qty=120 type=200 time=280 " },
+    } };
+    for (auto const& c : cases) {
+        auto state = new_table_state(prioritised_rows());
+        state.width_scale = c.scale;
+        state.fit_width = c.width;
+        auto const layout = column_layout(state);
+        EXPECT_EQ(shown_widths(layout), c.columns) << c.width << " at " << c.scale;
+        EXPECT_TRUE(layout.hidden.empty()) << c.width << " at " << c.scale;
+        expect_placed_end_to_end(layout);
+    }
+}
+
+TEST(TableColumnFit, WithoutASidewaysScrollTheLowestPrioritiesHideAndFreedRoomGoesBack)
 {
     struct Case {
         float width;
@@ -205,26 +242,18 @@ TEST(TableColumnFit, ColumnsGiveWayToTheirMinimumThenTheLowestPrioritiesHideAndF
     for (auto const& c : cases) {
         auto state = new_table_state(prioritised_rows());
         state.width_scale = c.scale;
-        state.fit_width = c.width;
-        state.shown_columns = c.shown;
-        auto const layout = column_layout(state);
+        auto layout = column_layout(state);
+        fit_columns(layout, c.width, c.scale, c.shown);
         EXPECT_EQ(shown_widths(layout), c.columns) << c.width << " at " << c.scale;
         EXPECT_EQ(hidden_keys(layout), c.hidden) << c.width << " at " << c.scale;
-        float x = 0;
-        for (auto const& column : layout.columns) {
-            EXPECT_EQ(column.x, x) << column.def.key;
-            x += column.width;
-        }
-        EXPECT_EQ(layout.total_width, x);
+        expect_placed_end_to_end(layout);
     }
 }
 
 TEST(TableColumnFit, ColumnsKeepTheirRowTypeIndexAcrossAHiddenOne)
 {
-    auto state = new_table_state(prioritised_rows());
-    state.fit_width = 400;
-    state.shown_columns = { "time" };
-    auto const layout = column_layout(state);
+    auto layout = column_layout(new_table_state(prioritised_rows()));
+    fit_columns(layout, 400, 1, { "time" });
     std::vector<std::size_t> indexes;
     for (auto const& column : layout.columns)
         indexes.push_back(column.index);
@@ -240,10 +269,6 @@ TEST(TableColumnFit, AResizeStopsAtTheColumnsMinimumAndTheTableWidthIsStoredOnCh
     EXPECT_FALSE(store_fit_width(state, 300.2F));
     EXPECT_FALSE(store_fit_width(state, 0));
     EXPECT_EQ(state.fit_width, 300);
-    state.more_columns_open = true;
-    show_hidden_column(state, "time");
-    EXPECT_TRUE(state.shown_columns.contains("time"));
-    EXPECT_FALSE(state.more_columns_open);
 }
 
 } // namespace

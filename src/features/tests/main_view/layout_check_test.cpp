@@ -121,6 +121,9 @@ std::string screen_name(Screen screen)
         + std::to_string(static_cast<int>(screen.scale));
 }
 
+// The edge of a data table's sideways area that hides columns still to be scrolled into view.
+enum class TableEdge : std::uint8_t { Right, Left };
+
 // The main window signed in with the default dock, at a screen's size and scale, in a theme.
 struct MainWindow {
     explicit MainWindow(Screen screen, kit::ThemePreset theme, float font_scale = 1)
@@ -141,19 +144,29 @@ struct MainWindow {
 
     // The title bar's buttons and each island's pop-out button, inside the window and not cut
     // off by what holds them. `sideways` names an element that scrolls its content sideways: a
-    // text it cuts at its left or right edge is shown whole by scrolling it.
-    std::vector<std::string> faults(std::optional<gui::ElementId> const& sideways = std::nullopt)
+    // text it cuts at its left or right edge is shown whole by scrolling it. A data table's
+    // sideways area brings into view what it cuts at its `scrollable` edge: the right one while
+    // the tables show their first columns, the left one once they are scrolled to their last.
+    std::vector<std::string> faults(
+        std::optional<gui::ElementId> const& sideways = std::nullopt, TableEdge scrollable = TableEdge::Right)
     {
         testing::GlyphReader const reader(w.app());
         auto texts = testing::drawn_texts(w.window(), w.app(), reader);
+        auto const at_edge
+            = [&](float edge, float clip_edge) { return std::abs(edge - clip_edge) <= testing::layout_slack; };
+        auto const cut_at = [&](testing::DrawnText const& text, gui::Bounds area, bool left, bool right) {
+            return text.clip
+                && ((right && at_edge(area.right(), text.clip->right()) && text.box.right() > area.right())
+                    || (left && at_edge(area.left(), text.clip->left()) && text.box.left() < area.left()));
+        };
         if (auto const area = sideways ? w.bounds(*sideways) : std::nullopt)
-            std::erase_if(texts, [&](testing::DrawnText const& text) {
-                auto const at_edge
-                    = [&](float edge, float clip_edge) { return std::abs(edge - clip_edge) <= testing::layout_slack; };
-                return text.clip
-                    && ((at_edge(area->right(), text.clip->right()) && text.box.right() > area->right())
-                        || (at_edge(area->left(), text.clip->left()) && text.box.left() < area->left()));
+            std::erase_if(texts, [&](testing::DrawnText const& text) { return cut_at(text, *area, true, true); });
+        auto const tables = w.window().rendered_all("table-h-scroll");
+        std::erase_if(texts, [&](testing::DrawnText const& text) {
+            return std::ranges::any_of(tables, [&](gui::RenderedElement const* table) {
+                return cut_at(text, table->bounds, scrollable == TableEdge::Left, scrollable == TableEdge::Right);
             });
+        });
         auto faults = testing::text_faults(w.window(), texts);
         std::vector<gui::ElementId> controls { "app-menu-toggle", "toggle-mode", "oet-toggle", "ai-chat-toggle",
             "settings-toggle", "dock-presets-toggle", "prim-select-trigger" };
@@ -382,6 +395,54 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
             + std::to_string(static_cast<int>(screen.scale)) + (info.param.font_scale == 1 ? "" : "Larger");
     });
+
+// Every data table of the default dock (positions, orders, the tape) at the default font size
+// and at "Larger": what its width cuts at the right is brought into view by its sideways scroll.
+// The check scrolls each table's area to its end by a sideways wheel over it and looks again:
+// nothing is cut at the right edge any more, and the last column's header is drawn whole.
+class TableColumnsLayoutCheck : public ::testing::TestWithParam<EssentialsFit> { };
+
+TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTablesSidewaysScroll)
+{
+    auto const [screen, font_scale] = GetParam();
+    MainWindow main(screen, kit::ThemePreset::Dark, font_scale);
+    auto const name = "tables-" + screen_name(screen) + (font_scale == 1 ? "" : "-larger");
+    std::vector<gui::Bounds> areas;
+    for (auto const* area : main.w.window().rendered_all("table-h-scroll"))
+        areas.push_back(area->bounds);
+    ASSERT_GE(areas.size(), 3U) << "the positions, orders and tape tables are drawn";
+    expect_no_faults(name, main.w.window(), main.faults(std::nullopt, TableEdge::Right));
+
+    // Figures that come into view may widen their columns: the wheel goes on as a user's would.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto const& area : areas)
+            main.w.test().scroll_wheel(main.w.window(), area.center(), gui::ScrollDelta::pixels({ -100000, 0 }));
+        main.w.redraw();
+    }
+    auto faults = main.faults(std::nullopt, TableEdge::Left);
+    constexpr std::uint64_t most_columns = 64;
+    for (auto const* area : main.w.window().rendered_all("table-h-scroll")) {
+        auto const& path = area->id.path;
+        gui::RenderedElement const* last = nullptr;
+        for (std::uint64_t column = 0; column < most_columns; ++column)
+            for (auto const* head : main.w.window().rendered_all(gui::ElementId("col-head", column)))
+                if (std::equal(path.begin(), path.end(), head->id.path.begin(), head->id.path.end() - 1)
+                    && (!last || head->bounds.left() > last->bounds.left()))
+                    last = head;
+        auto const table = area->id.to_string();
+        if (!last)
+            faults.push_back("the table " + table + " draws no column header");
+        else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack)
+            faults.push_back("the last column of the table " + table + " is not brought into view sideways");
+    }
+    expect_no_faults(name + "-scrolled", main.w.window(), faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TableColumnsLayoutCheck, ::testing::ValuesIn(essentials_fits), [](auto const& info) {
+    auto const screen = info.param.screen;
+    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
+        + std::to_string(static_cast<int>(screen.scale)) + (info.param.font_scale == 1 ? "" : "Larger");
+});
 
 // The order entry in the default dock at a laptop's and a desktop's size, rows staged that its
 // send mode does not fit: the text that says so is drawn whole (wrapped where the widget is

@@ -242,10 +242,6 @@ struct TableState {
     float text_scale { 1.0F };
     // The width the table had at its last layout; none before the first.
     std::optional<float> fit_width;
-    // Columns the user asked to see again: they never hide.
-    std::set<std::string> shown_columns;
-    // The hidden-columns menu is open.
-    bool more_columns_open { false };
 
     // The row type as the owning view made it.
     template<typename T>
@@ -266,16 +262,22 @@ TableState new_table_state(std::unique_ptr<TableRows> table);
 float column_scale(TableState const& state);
 
 // The columns of one frame: user widths over the defaults, measured widths and the column's
-// minimum as floors, all times the width scale; then fitted to the table's width.
+// minimum as floors, all times the width scale; then narrowed towards the table's width, the
+// frozen columns leaving room beside them for the widest other one. Every column stays: what
+// does not fit is reached by the table's sideways scroll.
 TableLayout column_layout(TableState const& state);
 
 // The room the hidden-columns button takes at the header's end, unscaled.
 inline constexpr float more_columns_button_width = 28.0F;
 
-// Fits the columns to `width` px. Columns wider than their minimum give way first, the lowest
-// priority first, down to their minimum; then the lowest-priority columns hide, the rightmost
+// Narrows the columns towards `width` px: columns wider than their minimum give way, the lowest
+// priority first, down to their minimum. Returns whether they fit.
+bool narrow_columns(TableLayout& layout, float width, float scale);
+
+// Fits the columns to `width` px for a table without a sideways scroll. The columns narrow as
+// `narrow_columns` does; then the lowest-priority columns hide, the rightmost
 // of equal priority first, until the rest fit beside the hidden-columns button. Columns of keep
-// priority and those in `shown` never hide; the table scrolls sideways when they do not fit.
+// priority and those in `shown` never hide.
 void fit_columns(TableLayout& layout, float width, float scale, std::set<std::string> const& shown);
 
 // Stores a resized width under the column's key; false (and nothing stored) for an index past the
@@ -283,8 +285,6 @@ void fit_columns(TableLayout& layout, float width, float scale, std::set<std::st
 bool store_column_width(TableState& state, std::size_t display_index, float width);
 // Whether the table's width changed.
 bool store_fit_width(TableState& state, float width);
-// Shows a hidden column again and closes the hidden-columns menu.
-void show_hidden_column(TableState& state, std::string const& key);
 // Whether the hovered row changed.
 bool store_row_hovered(TableState& state, std::uint64_t row, bool hovered);
 // Whether a list showing rows [.., end) is near enough to the end to ask for the next page.

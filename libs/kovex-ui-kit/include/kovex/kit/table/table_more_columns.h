@@ -1,5 +1,6 @@
-// The hidden-columns control: a "⋯" button at the header's end while columns are hidden to make
-// room, and the menu it opens, which lists them; picking one shows it again.
+// The hidden-columns control of a table without a sideways scroll: a "⋯" button at the header's
+// end while columns are hidden to make room, and the menu it opens, which lists them; picking one
+// shows it again.
 #pragma once
 
 #include <kovex/kit/table/table_model.h>
@@ -35,13 +36,5 @@ struct MoreColumnsMenu {
 // The button and its open menu, to stand over the top right corner of a table's header; none
 // when no column is hidden. The open menu closes on Escape as the other menus do.
 std::optional<gui::AnyElement> more_columns_control(MoreColumnsMenu menu, gui::Window& window, gui::App& app);
-
-// The same for the kit's data table.
-std::optional<gui::AnyElement> more_columns_control(TableLayout const& layout, gui::Entity<TableState> const& state,
-    gui::ScrollHandle const& h_scroll, gui::Window& window, gui::App& app);
-
-// Shows the hidden column `key` and scrolls the table sideways until its right edge is in view.
-void pick_hidden_column(
-    gui::Entity<TableState> const& state, gui::ScrollHandle h_scroll, std::string const& key, gui::App& app);
 
 } // namespace kovex::kit
