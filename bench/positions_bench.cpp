@@ -1,9 +1,9 @@
-// The positions widget with 200 and 2,000 positions over 60 and 600 underlyings (a stock and two or three option
-// contracts of each) in a 1600 × 900 headless window inside the kit's root. The first case moves
-// every quote between frames and reports the frame's render-to-paint time (and each phase), the
-// time the view takes to re-price its rows, and the rows built per tick; the second moves one
-// stock's quote, whose group holds options, and reports the same, with the rows a full rebuild
-// builds beside them.
+// The positions widget with 200 and 2,000 positions over 60 and 600 underlyings (a stock and two
+// or three option contracts of each) in a 1600 × 900 headless window inside the kit's root. The
+// first case, also at 20,000 positions over 6,000 underlyings, moves every quote between frames
+// and reports the frame's render-to-paint time (and each phase), the time the view takes to
+// re-price its rows, and the rows built per tick; the second moves one stock's quote, whose group
+// holds options, and reports the same, with the rows a full rebuild builds beside them.
 #include <kovex/app/stores/market_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
@@ -157,7 +157,7 @@ void BM_PositionsEveryQuoteMoves(benchmark::State& state)
     PositionsBench bench(static_cast<std::size_t>(state.range(0)));
     time_ticks(state, bench, [&] { bench.tick_all(); });
 }
-BENCHMARK(BM_PositionsEveryQuoteMoves)->Arg(200)->Arg(2'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionsEveryQuoteMoves)->Arg(200)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 void BM_PositionsOneQuoteMoves(benchmark::State& state)
 {

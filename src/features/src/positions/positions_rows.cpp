@@ -352,6 +352,16 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
         place_group(group, quote_of(market, underlying), build.rows);
         book.groups.push_back(std::move(group));
     }
+    book.targets.reserve(build.symbols.size());
+    for (std::size_t i = 0; i < build.symbols.size(); ++i)
+        if (i < book.open_count || !app::find_symbol(book.member_of, build.symbols[i]))
+            book.targets.push_back({ i, quote_target(book, build.symbols[i]) });
+    auto const place_in_book = [](SymbolTarget const& s) {
+        auto const& t = s.target;
+        return t.member ? *t.member : std::pair { t.group.value_or(0), std::size_t { 0 } };
+    };
+    std::stable_sort(book.targets.begin(), book.targets.end(),
+        [&](SymbolTarget const& a, SymbolTarget const& b) { return place_in_book(a) < place_in_book(b); });
 
     std::vector<RowTotals> leaves;
     leaves.reserve(book.groups.size());
@@ -371,8 +381,22 @@ RowTotals row_totals(PositionRow const& row)
     return { row.pnl_open, row.pnl_today, row.pnl_realized, row.market_value, row.cost_basis };
 }
 
+QuoteTarget quote_target(PositionsBook const& book, std::string_view symbol)
+{
+    QuoteTarget target;
+    bool contract = false;
+    if (auto const* at = app::find_symbol(book.member_of, symbol)) {
+        target.member = *at;
+        contract = book.groups[at->first].members[at->second].contract.has_value();
+    }
+    // A contract's symbol is never an underlying: most of a busy tick's symbols skip the search.
+    if (auto const* at = contract ? nullptr : app::find_symbol(book.group_of, symbol))
+        target.group = *at;
+    return target;
+}
+
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
-    std::span<std::string_view const> changed, app::MarketStore const& market)
+    std::span<QuoteTarget const> changed, app::MarketStore const& market)
 {
     // Members are priced again in place and only the figures a quote moves reach the table's
     // rows: copying whole rows would copy their texts, position and exits on every tick.
@@ -382,24 +406,38 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
         if (auto const row = member_row(group, index))
             copy_quoted_figures(rows[*row], group.members[index]);
     };
-    for (auto const& symbol : changed) {
-        bool contract = false;
-        if (auto const* at = app::find_symbol(book.member_of, symbol)) {
+    // A group's members come one after another in a tick, so the underlying's quote is looked up
+    // once for them.
+    std::optional<std::size_t> quoted_group;
+    core::Quote const* group_quote = nullptr;
+    auto underlying_quote = [&](std::size_t index) {
+        if (quoted_group != index) {
+            quoted_group = index;
+            group_quote = quote_of(market, book.groups[index].underlying);
+        }
+        return group_quote;
+    };
+    for (auto const& target : changed) {
+        if (auto const at = target.member) {
             auto& group = book.groups[at->first];
             auto& member = group.members[at->second];
-            contract = member.contract.has_value();
-            price_position_row(member, quote_of(market, symbol), book.today);
+            auto const& symbol = member.position->symbol;
+            auto const* quote = quote_of(market, symbol);
+            if (symbol == group.underlying) {
+                quoted_group = at->first;
+                group_quote = quote;
+            }
+            price_position_row(member, quote, book.today);
             // Only a contract asks for its underlying's price.
-            member.in_the_money = member.contract
-                && contract_in_the_money(member.contract, price_of(quote_of(market, group.underlying)));
+            member.in_the_money
+                = member.contract && contract_in_the_money(member.contract, price_of(underlying_quote(at->first)));
             show_member(group, at->second);
             ++built;
             touched.push_back(at->first);
         }
-        // A contract's symbol is never an underlying: most of a busy tick's symbols skip the search.
-        if (auto const* at = contract ? nullptr : app::find_symbol(book.group_of, symbol)) {
+        if (auto const at = target.group) {
             auto& group = book.groups[*at];
-            auto const underlying_last = price_of(quote_of(market, group.underlying));
+            auto const underlying_last = price_of(underlying_quote(*at));
             for (std::size_t i = 0; i < group.members.size(); ++i) {
                 auto& member = group.members[i];
                 bool const in_the_money = contract_in_the_money(member.contract, underlying_last);
@@ -419,7 +457,7 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
         auto const& group = book.groups[index];
         auto& first = rows[group.first_row];
         if (group.grouped()) {
-            sum_group_figures(first, group, quote_of(market, group.underlying));
+            sum_group_figures(first, group, underlying_quote(index));
             ++built;
         }
         leaves.push_back(row_totals(first));
@@ -428,6 +466,16 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
     if (!touched.empty())
         summary = book_summary(book);
     return built;
+}
+
+std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
+    std::span<std::string_view const> changed, app::MarketStore const& market)
+{
+    std::vector<QuoteTarget> targets;
+    targets.reserve(changed.size());
+    for (auto const symbol : changed)
+        targets.push_back(quote_target(book, symbol));
+    return reprice_positions_rows(book, rows, summary, targets, market);
 }
 
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,

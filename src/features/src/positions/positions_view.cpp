@@ -80,39 +80,30 @@ std::vector<core::PositionRecord> open_positions_of(PositionsBook const& book)
     return open;
 }
 
-bool shows_quote_of(PositionsBook const& book, std::string_view symbol)
+// What the quotes the rows read that moved since the rows last followed the market re-price,
+// each symbol once. One update is the market's last symbol, looked up by its text; otherwise
+// each of the view's symbols is asked for: a quote updated since, or one gone after a removal,
+// and every symbol when the market started counting again, and its target is the one the last
+// build worked out for it, in the book's order.
+std::vector<QuoteTarget> quotes_changed_since(PositionsView const& view, app::MarketStore const& market)
 {
-    return app::find_symbol(book.member_of, symbol) || app::find_symbol(book.group_of, symbol);
-}
-
-// The symbols whose quotes the rows read that moved since the rows last followed the market,
-// each once. One update is the market's last
-// symbol; otherwise each symbol is looked up: a quote updated since, or one gone after a
-// removal, and every symbol when the market started counting again. The views point into the
-// view's symbols and the market's last symbol, which stay as they are while the rows re-price.
-std::vector<std::string_view> quotes_changed_since(PositionsView const& view, app::MarketStore const& market)
-{
-    std::vector<std::string_view> changed;
+    std::vector<QuoteTarget> changed;
     bool const removed = market.removals != view.seen_removals;
     bool const restarted = market.seq < view.seen_seq;
     if (!removed && market.seq == view.seen_seq)
         return changed;
     if (!removed && market.seq == view.seen_seq + 1) {
-        if (shows_quote_of(view.book, market.last_symbol))
-            changed.push_back(market.last_symbol);
+        if (auto const target = quote_target(view.book, market.last_symbol); !target.empty())
+            changed.push_back(target);
         return changed;
     }
     auto const moved = [&](std::string const& symbol) {
         return restarted || app::quoted_since(market, symbol, view.seen_seq)
             || (removed && !app::find_symbol(market.quotes, symbol));
     };
-    // The positions' symbols come first; an underlying after them that is held as a stock is
-    // listed twice, and re-priced once.
-    for (std::size_t i = 0; i < view.symbols.size(); ++i) {
-        auto const& symbol = view.symbols[i];
-        if (moved(symbol) && (i < view.book.open_count || !app::find_symbol(view.book.member_of, symbol)))
-            changed.push_back(symbol);
-    }
+    for (auto const& [place, target] : view.book.targets)
+        if (place < view.symbols.size() && moved(view.symbols[place]))
+            changed.push_back(target);
     return changed;
 }
 

@@ -133,12 +133,33 @@ struct PositionGroup {
     bool grouped() const { return members.size() >= 2; }
 };
 
+// What a quote of one symbol re-prices: the position of that symbol, the group whose
+// underlying it is, or both (a stock held beside its options); neither for a symbol the rows
+// do not read.
+struct QuoteTarget {
+    std::optional<std::pair<std::size_t, std::size_t>> member; // (group, member)
+    std::optional<std::size_t> group;
+
+    bool empty() const { return !member && !group; }
+};
+
+// A symbol by its place in a build's `symbols`, and what its quote re-prices.
+struct SymbolTarget {
+    std::size_t place { 0 };
+    QuoteTarget target;
+};
+
 // What the last full build decided from the positions and the orders, kept so that a quote
 // needs only to re-price.
 struct PositionsBook {
     std::vector<PositionGroup> groups; // by underlying, byte-wise ascending
     app::SymbolMap<std::pair<std::size_t, std::size_t>> member_of; // position symbol → (group, member)
     app::SymbolMap<std::size_t> group_of; // underlying → group
+    // The symbols of the build's `symbols` with their targets, looked up once per build so that
+    // a busy tick finds its rows without reading symbol text; in the order of the groups and
+    // their members, so that it walks the rows in order. An underlying listed again after its
+    // stock's position is left out: it is re-priced once.
+    std::vector<SymbolTarget> targets;
     std::set<std::string> tickable;
     PositionExitsMap exits;
     std::optional<double> flat_realized; // the flat and closed positions' realized P&L
@@ -173,10 +194,15 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs);
 // The money columns of one row, as the totals sum them.
 RowTotals row_totals(PositionRow const& row);
 
-// Re-prices the rows that read the quotes of `changed` symbols: each position of such a
+// What a quote of `symbol` re-prices, by the book's maps.
+QuoteTarget quote_target(PositionsBook const& book, std::string_view symbol);
+
+// Re-prices the rows that read the quotes of `changed` symbols (or targets): each position of such a
 // symbol is built again, a group whose underlying changed gets its in-the-money flags again,
 // and the header of every group touched is summed again; the summary follows from the book's
 // totals, updated along the touched groups' leaves only. Returns how many rows were built.
+std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
+    std::span<QuoteTarget const> changed, app::MarketStore const& market);
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
     std::span<std::string_view const> changed, app::MarketStore const& market);
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
