@@ -97,6 +97,9 @@ void UniformList::prepaint(Bounds outer, Window& window, App& app)
         switch (strategy) {
         case ScrollStrategy::Top: scrolled = top; break;
         case ScrollStrategy::Center: scrolled = top - (viewport - row) / 2; break;
+        case ScrollStrategy::CenterWholeRows:
+            scrolled = top - std::max(0.0F, std::floor((viewport - row) / 2 / row)) * row;
+            break;
         case ScrollStrategy::Nearest:
             if (top < scrolled)
                 scrolled = top;

@@ -190,7 +190,7 @@ void serve_scroll_requests(
             return;
         view.recentre_pending = false;
         view.scroll_to_cursor = false;
-        view.scroll_handle.scroll_to_item(line, gui::ScrollStrategy::Center);
+        view.scroll_handle.scroll_to_item(line, gui::ScrollStrategy::CenterWholeRows);
         return;
     }
     if (!view.scroll_to_cursor || view.cursor_side == no_cursor_side)

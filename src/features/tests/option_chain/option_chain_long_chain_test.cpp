@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,15 @@ using namespace std::chrono_literals;
 
 using testing::Chain;
 
-// SPY at 301 over 200 strikes from 300 to 499, all of them shown.
-void load_long_chain(Chain& c)
+// SPY at `price` (301 unless told) over 200 strikes from 300 to 499, all of them shown.
+void load_long_chain(Chain& c, double price = 301.0)
 {
     std::vector<double> strikes;
     for (int i = 0; i < 200; ++i)
         strikes.push_back(300 + i);
     c.load(strikes);
     c.act([](OptionChainView& v, auto& cx) { set_strike_count(v, "All", cx); });
-    c.quote("SPY", 301.0);
+    c.quote("SPY", price);
 }
 
 std::string call_of(int strike)
@@ -46,6 +47,31 @@ TEST(OptionChainLongChain, AChainScrolledToFarStrikesShowsTheirRowsAndQuotes)
     EXPECT_TRUE(c.has("oc-cask-490"));
     EXPECT_TRUE(c.drew("3.20"));
     EXPECT_FALSE(c.has("oc-cask-300"));
+}
+
+// The chain opens on the underlying's price near the middle of its rows, scrolled by whole rows
+// so that its top row is never cut under the column header, at heights that leave half a row.
+TEST(OptionChainLongChain, TheChainCentresOnThePriceWithItsTopRowWhole)
+{
+    for (float const height : { 600.0F, 614.0F, 627.0F }) {
+        SCOPED_TRACE(height);
+        Chain c(1200);
+        c.window->resize({ 1200, height });
+        load_long_chain(c, 401.0);
+        c.redraw();
+        auto const& handle = c.state().scroll_handle;
+        auto const row = handle.row_height();
+        ASSERT_GT(row, 0);
+        auto const scrolled = -handle.scroll().offset().y;
+        ASSERT_GT(scrolled, 0) << "the list scrolled to the price";
+        auto const rows_above = scrolled / row;
+        EXPECT_NEAR(rows_above, std::round(rows_above), 0.001) << "whole rows above the top of the list";
+        auto const [first, last] = handle.visible_range();
+        auto const line = static_cast<std::size_t>(401 - 300 + 1);
+        auto const middle = first + (last - first) / 2;
+        EXPECT_LE(middle, line + 2) << "the price line near the middle";
+        EXPECT_GE(middle + 2, line) << "the price line near the middle";
+    }
 }
 
 // Every contract of the chain quoted (as if other widgets wanted them all): the figures are

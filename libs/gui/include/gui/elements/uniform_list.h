@@ -19,6 +19,8 @@ enum class ScrollStrategy : std::uint8_t {
     Nearest,
     Top,
     Center,
+    // Near the middle, whole rows above it: the top row is never cut.
+    CenterWholeRows,
 };
 
 // The scroll position of a uniform list, shared by the view that keeps it and the frame.
