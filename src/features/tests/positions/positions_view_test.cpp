@@ -489,5 +489,32 @@ TEST(PositionsView, AColumnWidthScaleChangesOnlyWhenItDiffersAndNeverToNaN)
     }
 }
 
+// A panel narrower than its columns keeps every one: a sideways wheel over the rows moves the
+// body and the header under the frozen symbols, and the last column comes into view.
+TEST(PositionsView, ANarrowPanelBringsItsLastColumnIntoViewBySideways)
+{
+    PositionsWidget w({ 420, 300 });
+    w.snapshot({ holding("AAPL", 100, 150), holding("MSFT", 5, 300) });
+    std::size_t columns = 0;
+    while (w.shows(gui::ElementId("col-head", columns)))
+        ++columns;
+    ASSERT_GT(columns, 5U) << "the default columns are all drawn";
+    auto const area = *w.t.bounds(*w.window, gui::ElementId("table-h-scroll"));
+    gui::ElementId const last("col-head", columns - 1);
+    EXPECT_GT(w.t.bounds(*w.window, last)->right(), area.right()) << "the last column starts out of view";
+    auto const symbol_x = w.t.bounds(*w.window, gui::ElementId("frozen-row", 0))->origin.x;
+
+    gui::Point<gui::Pixels> const over_rows { area.center().x, w.centre(gui::ElementId("table-row", 0)).y };
+    for (int notch = 0; notch < 3; ++notch) {
+        w.t.scroll_wheel(*w.window, over_rows, gui::ScrollDelta::pixels({ -2000, 0 }));
+        w.redraw();
+    }
+    auto const shown = *w.t.bounds(*w.window, last);
+    EXPECT_LE(shown.right(), area.right() + 1) << "the last column came into view";
+    EXPECT_GE(shown.left(), area.left() - 1) << "whole";
+    EXPECT_EQ(w.t.bounds(*w.window, gui::ElementId("frozen-row", 0))->origin.x, symbol_x) << "the symbols stay";
+    EXPECT_TRUE(w.drew_text("AAPL"));
+}
+
 } // namespace
 } // namespace kovex::features::positions
