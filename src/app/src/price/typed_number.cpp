@@ -141,23 +141,18 @@ std::optional<std::string> tidy_typed_price(std::string_view text)
 
 std::optional<TypedNumber> read_typed_number(std::string_view text)
 {
-    text = core::trim(text);
-    bool const negative = text.starts_with('-');
-    if (negative)
-        text.remove_prefix(1);
-    auto const point = text.find('.');
-    auto const whole = whole_digits(text.substr(0, point));
-    auto const fraction = point == std::string_view::npos ? std::string_view {} : text.substr(point + 1);
-    if (!whole || !ascii_digits(fraction) || (whole->empty() && fraction.empty()))
+    auto const parts = decimal_parts(text);
+    if (!parts)
         return std::nullopt;
-    auto number = whole->empty() ? std::string("0") : *whole;
+    auto const& [negative, whole, fraction] = *parts;
+    auto number = whole.empty() ? std::string("0") : whole;
     if (!fraction.empty())
-        number += "." + std::string(fraction);
+        number += "." + fraction;
     auto const value = core::parse_number(number, core::NonFinite::Accept);
     if (!value)
         return std::nullopt;
     auto const significant = fraction.find_last_not_of('0');
-    return TypedNumber { negative ? -*value : *value, significant == std::string_view::npos ? 0 : significant + 1 };
+    return TypedNumber { negative ? -*value : *value, significant == std::string::npos ? 0 : significant + 1 };
 }
 
 } // namespace kovex::app
