@@ -97,9 +97,12 @@ void UniformList::prepaint(Bounds outer, Window& window, App& app)
         switch (strategy) {
         case ScrollStrategy::Top: scrolled = top; break;
         case ScrollStrategy::Center: scrolled = top - (viewport - row) / 2; break;
-        case ScrollStrategy::CenterWholeRows:
-            scrolled = top - std::max(0.0F, std::floor((viewport - row) / 2 / row)) * row;
+        case ScrollStrategy::CenterWholeRows: {
+            // Short of the end by what is left of a row, rather than at the end with the top row cut.
+            Pixels const whole_end = std::floor(std::max(0.0F, content.height - viewport) / row) * row;
+            scrolled = std::min(top - std::max(0.0F, std::floor((viewport - row) / 2 / row)) * row, whole_end);
             break;
+        }
         case ScrollStrategy::Nearest:
             if (top < scrolled)
                 scrolled = top;

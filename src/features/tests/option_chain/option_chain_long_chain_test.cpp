@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -50,14 +51,26 @@ TEST(OptionChainLongChain, AChainScrolledToFarStrikesShowsTheirRowsAndQuotes)
 }
 
 // The chain opens on the underlying's price near the middle of its rows, scrolled by whole rows
-// so that its top row is never cut under the column header, at heights that leave half a row.
+// so that its top row is never cut under the column header, at heights that leave half a row;
+// near the chain's end it stops short of the end by what is left of a row.
 TEST(OptionChainLongChain, TheChainCentresOnThePriceWithItsTopRowWhole)
 {
-    for (float const height : { 600.0F, 614.0F, 627.0F }) {
-        SCOPED_TRACE(height);
+    struct Case {
+        float height;
+        double price;
+        bool centred;
+    };
+    for (auto const [height, price, centred] : std::array<Case, 5> { {
+             { 600.0F, 401.0, true },
+             { 614.0F, 401.0, true },
+             { 627.0F, 401.0, true },
+             { 614.0F, 498.0, false },
+             { 627.0F, 498.0, false },
+         } }) {
+        SCOPED_TRACE(::testing::Message() << height << " " << price);
         Chain c(1200);
         c.window->resize({ 1200, height });
-        load_long_chain(c, 401.0);
+        load_long_chain(c, price);
         c.redraw();
         auto const& handle = c.state().scroll_handle;
         auto const row = handle.row_height();
@@ -67,7 +80,11 @@ TEST(OptionChainLongChain, TheChainCentresOnThePriceWithItsTopRowWhole)
         auto const rows_above = scrolled / row;
         EXPECT_NEAR(rows_above, std::round(rows_above), 0.001) << "whole rows above the top of the list";
         auto const [first, last] = handle.visible_range();
-        auto const line = static_cast<std::size_t>(401 - 300 + 1);
+        if (!centred) {
+            EXPECT_GT(scrolled + row, handle.scroll().max_offset().height) << "as near the end as whole rows go";
+            continue;
+        }
+        auto const line = static_cast<std::size_t>(price - 300 + 1);
         auto const middle = first + (last - first) / 2;
         EXPECT_LE(middle, line + 2) << "the price line near the middle";
         EXPECT_GE(middle + 2, line) << "the price line near the middle";
