@@ -2,6 +2,7 @@
 # column fitting, metrics bookkeeping, legs, state, the wait for its data, render steps, rows
 # and frame).
 list(APPEND KOVEX_FEATURES_SOURCES
+    src/option_chain/chain_column_scrollbar.cpp
     src/option_chain/chain_rows.cpp
     src/option_chain/chain_wait.cpp
     src/option_chain/column_fit.cpp

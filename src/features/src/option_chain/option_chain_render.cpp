@@ -1,6 +1,7 @@
 // The option chain's frame: the measuring element, the header line with the underlying's price
 // and change, the toolbar's two selects, the body by state (loading, failed, empty, or the column
 // header and the virtual strike list), and the canvas search card.
+#include <kovex/features/option_chain/chain_column_scrollbar.h>
 #include <kovex/features/option_chain/chain_rows.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 
@@ -334,6 +335,8 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
             });
         list.flex_1().w_full().track_scroll(scroll_handle);
         root.child(std::move(list));
+        if (auto bar = chain_column_scrollbar(*this, cx))
+            root.child(std::move(*bar));
     }
     if (own_symbol_box && search_open && symbol_search) {
         auto self = cx.weak_entity();

@@ -440,6 +440,78 @@ TEST(OptionChainView, ColumnMovesAreSavedOnceAndColumnsScrollAtNarrowWidths)
     EXPECT_EQ(c.state().columns.calls, calls);
 }
 
+// The sideways bar's thumb the last frame painted: a quad in the kit's thumb colours, wider than
+// tall, inside the bar.
+std::optional<gui::Bounds> column_bar_thumb(Chain& c)
+{
+    auto const bar = c.t.bounds(*c.window, gui::ElementId("oc-columns-scrollbar"));
+    if (!bar)
+        return std::nullopt;
+    auto const same_hue = [](gui::Hsla a, gui::Hsla b) { return a.h == b.h && a.s == b.s && a.l == b.l; };
+    auto const rest = kit::theme_color(&kit::ThemePalette::scrollbar_thumb, c.t.app());
+    auto const hover = kit::theme_color(&kit::ThemePalette::scrollbar_thumb_hover, c.t.app());
+    for (auto const& primitive : c.window->scene().primitives) {
+        auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
+        auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
+        if (fill && (same_hue(*fill, rest) || same_hue(*fill, hover)) && fill->a > 0
+            && quad->bounds.size.width > quad->bounds.size.height && bar->contains(quad->bounds.center()))
+            return quad->bounds;
+    }
+    return std::nullopt;
+}
+
+TEST(OptionChainView, ASidewaysBarShowsTheColumnScrollAndMovesItByWholeColumns)
+{
+    {
+        Chain c(1200);
+        c.load();
+        EXPECT_FALSE(c.has("oc-columns-scrollbar")) << "every column fits: no bar";
+        EXPECT_FALSE(column_bar_thumb(c));
+    }
+    // A drag of the thumb to the track's end, and a press on the track at its end.
+    for (bool const drag : { true, false }) {
+        SCOPED_TRACE(drag ? "drag" : "track press");
+        Chain c(900);
+        c.load();
+        auto const& layout = c.state().layout;
+        ASSERT_EQ(layout.max_column_offset, 2U);
+        ASSERT_TRUE(layout.calls_hidden[0]) << "Delta is cut at first";
+        auto const bar = c.t.bounds(*c.window, gui::ElementId("oc-columns-scrollbar"));
+        auto const rows = c.t.bounds(*c.window, gui::ElementId("option-chain-rows"));
+        ASSERT_TRUE(bar && rows);
+        EXPECT_NEAR(bar->bottom(), rows->bottom(), 0.01) << "under the strike rows";
+        auto const thumb = column_bar_thumb(c);
+        ASSERT_TRUE(thumb) << "the bar is drawn";
+        EXPECT_NEAR(thumb->left(), bar->left() + 4, 0.5) << "at the start of the track";
+        // The shown share: the width over the width and the two columns still to come.
+        auto const share = bar->size.width / (bar->size.width + 2 * 64);
+        EXPECT_NEAR(thumb->size.width, bar->size.width * share - 8, 0.5);
+
+        auto const y = thumb->center().y;
+        auto const end = gui::Point<gui::Pixels> { bar->right() - 2, y };
+        if (drag) {
+            c.t.mouse_down(*c.window, thumb->center());
+            c.t.mouse_move(*c.window, { thumb->center().x + 40, y }, gui::MouseButton::Left);
+            // The bar takes a drag's moves at most every 8 ms, as a hand makes them.
+            c.t.advance_clock(20ms);
+            c.t.mouse_move(*c.window, end, gui::MouseButton::Left);
+            c.t.mouse_up(*c.window, end);
+        } else {
+            c.t.mouse_down(*c.window, end);
+            c.t.mouse_up(*c.window, end);
+        }
+        c.redraw();
+        EXPECT_EQ(c.state().column_offset, c.state().layout.max_column_offset);
+        EXPECT_FALSE(c.state().layout.calls_hidden[0]) << "Delta is brought into view";
+        auto const delta = c.t.bounds(*c.window, gui::ElementId("oc-th-c-0"));
+        ASSERT_TRUE(delta);
+        EXPECT_GE(delta->left(), bar->left() - 0.5F) << "Delta's header is drawn whole";
+        auto const moved = column_bar_thumb(c);
+        ASSERT_TRUE(moved);
+        EXPECT_NEAR(moved->right(), bar->right() - 4, 0.5) << "the thumb stands at the end";
+    }
+}
+
 TEST(OptionChainView, ATradePrintLightsItsCellsForAMoment)
 {
     Chain c;
