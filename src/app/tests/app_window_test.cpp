@@ -12,6 +12,7 @@
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/prim/select/select_state.h>
+#include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/web_view.h>
 #include <gui/snapshot.h>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -439,6 +441,53 @@ TEST(MainWindowMenus, OpenedByAClickTheKeysMoveTheHighlightAndEnterChoosesWherev
     t.press(window, "enter");
     EXPECT_EQ(abouts, 1) << "Enter chose the highlighted \"About Kovex\"";
     EXPECT_FALSE(shell.shows("app-menu"));
+}
+
+// The thumbs painted in the scrollbar's colour that stand upright.
+std::vector<gui::Bounds> upright_thumbs(gui::Window& window)
+{
+    auto const rest = kit::theme_color(&kit::ThemePalette::scrollbar_thumb, window.app());
+    std::vector<gui::Bounds> found;
+    for (auto const& primitive : window.scene().primitives) {
+        auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
+        auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
+        if (fill && fill->h == rest.h && fill->s == rest.s && fill->l == rest.l
+            && quad->bounds.size.height > quad->bounds.size.width)
+            found.push_back(quad->bounds);
+    }
+    return found;
+}
+
+TEST(MainWindowMenus, AMenuCutToItsWindowKeepsItsScrollbarDrawnAndItsThumbFollowsTheEntries)
+{
+    ShellHarness shell;
+    kit::install_menus(shell.app());
+    register_inter_fonts(shell.app());
+    set_app_menus(shell.app());
+    auto& t = shell.harness.test;
+    auto& window = shell.harness.window;
+    window.resize({ 1280, 400 });
+    t.run_until_parked();
+    t.click(window, gui::ElementId("app-menu-toggle"));
+    ASSERT_TRUE(shell.shows("app-menu"));
+    t.mouse_move(window, { 1200, 380 });
+    t.advance_clock(std::chrono::seconds(5));
+    t.run_until_parked();
+    auto const panel = *t.bounds(window, "app-menu");
+    auto const thumbs_in_panel = [&] {
+        auto thumbs = upright_thumbs(window);
+        std::erase_if(thumbs, [&](gui::Bounds thumb) { return !lies_inside(thumb, panel); });
+        return thumbs;
+    };
+    auto const thumbs = thumbs_in_panel();
+    ASSERT_EQ(thumbs.size(), 1U) << "the cut menu's bar is drawn with the pointer away, long after it opened";
+    EXPECT_GE(thumbs[0].right(), panel.right() - 12) << "along its right edge";
+    EXPECT_LT(thumbs[0].size.height, panel.size.height / 2) << "its length is the share shown";
+    t.scroll_wheel(window, panel.center(), gui::ScrollDelta::lines({ 0, -3 }));
+    t.run_until_parked();
+    auto const moved = thumbs_in_panel();
+    ASSERT_EQ(moved.size(), 1U);
+    EXPECT_GT(moved[0].top(), thumbs[0].top()) << "the thumb follows the entries";
 }
 
 TEST(MainWindowMenus, AtSixteenHundredByNineHundredEveryEntryShowsWholeOrScrollsIntoViewAndTheCaptionsStandApart)

@@ -4,6 +4,7 @@
 #include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/menu_keys.h>
+#include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/deferred.h>
@@ -92,9 +93,6 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
         = kit::keyed_control_state(window, gui::ElementId(std::string(menu_id)), gui::ScrollHandle {}, app).read(app);
     auto panel = gui::div()
                      .id("app-menu")
-                     .absolute()
-                     .top(gui::px(panel_top_px))
-                     .left(gui::px(8))
                      .w(gui::px(260))
                      .max_h(gui::px(std::max(0.0f, std::min(panel_max_height_px, room))))
                      .overflow_y_scroll()
@@ -148,7 +146,25 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
             }
         }
     }
-    return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(panel))).with_priority(1));
+    // Cut to the window, the entries scroll, and their bar stays drawn to say so.
+    auto bar = kit::scroll_binding_for_scroll_handle(scroll);
+    bar.id = "app-menu-scrollbar";
+    bar.axes = kit::ScrollbarAxes::Vertical;
+    bar.always_visible = true;
+    auto bar_layer = gui::div()
+                         .absolute()
+                         .top(gui::px(8))
+                         .right(gui::px(1))
+                         .bottom(gui::px(8))
+                         .left(gui::px(1))
+                         .child(std::move(bar));
+    auto placed = gui::div()
+                      .absolute()
+                      .top(gui::px(panel_top_px))
+                      .left(gui::px(8))
+                      .child(std::move(panel))
+                      .child(std::move(bar_layer));
+    return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(placed))).with_priority(1));
 }
 
 } // namespace kovex::app
