@@ -47,12 +47,24 @@ gui::ClickListener on_view(gui::WeakEntity<NewsView> self, F action)
     };
 }
 
+// A button of the bar: it keeps its width, so that a label beside it never cuts it.
 gui::Div ghost_pill(char const* id, kit::IconName icon, std::optional<std::string> label, gui::App& app)
 {
     auto pill = kit::pill_button(gui::ElementId(id), kit::PillVariant::Ghost, kit::ControlSize::Xs, false, app);
-    pill.child(kit::new_icon(icon).size(design_px(12)));
+    pill.flex_shrink_0().child(kit::new_icon(icon).size(design_px(12)).flex_shrink_0());
     if (label)
         pill.child(std::move(*label));
+    return pill;
+}
+
+// "All stories" gives way first where the bar is short: its label ends in an ellipsis.
+gui::Div back_pill(gui::App& app)
+{
+    auto pill
+        = kit::pill_button(gui::ElementId("news-back"), kit::PillVariant::Ghost, kit::ControlSize::Xs, false, app);
+    pill.flex_shrink().min_w(gui::px(0)).overflow_hidden();
+    pill.child(kit::new_icon(kit::IconName::ArrowLeft).size(design_px(12)).flex_shrink_0());
+    pill.child(gui::div().min_w(gui::px(0)).overflow_hidden().text_ellipsis().child(std::string("All stories")));
     return pill;
 }
 
@@ -97,8 +109,8 @@ gui::Div header_bar(core::NewsItem const& item, bool wide, bool copied, gui::Wea
         .border_b(gui::px(1))
         .border_color(theme_color(&ThemePalette::surface_muted, app));
     if (!wide)
-        bar.child(ghost_pill("news-back", kit::IconName::ArrowLeft, "All stories", app)
-                      .on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { back_to_list(v, cx); })));
+        bar.child(
+            back_pill(app).on_click(on_view(self, [](NewsView& v, gui::Window&, auto& cx) { back_to_list(v, cx); })));
     bar.child(kit::filling(gui::div()));
     bar.child(with_tooltip(
         ghost_pill("news-prev", kit::IconName::ChevronUp, std::nullopt, app)

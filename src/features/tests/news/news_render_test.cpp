@@ -413,6 +413,32 @@ TEST(NewsReader, TheCopyButtonAndTheShortcutCopyTheSameTextAndSayTheyCopied)
     EXPECT_TRUE(w.drew_text("Copied"));
 }
 
+TEST(NewsReader, InANarrowReaderEveryButtonKeepsItsLabelAndAllStoriesGivesWayFirst)
+{
+    for (float const width : { 260.0F, 300.0F, 340.0F }) {
+        NewsWidget w(std::nullopt, "SPY", { width, 600 });
+        auto item = story(1, "Fed holds rates", { "SPY" }, w.minutes_ago(1));
+        w.push({ item });
+        w.with_view([](NewsView& v, auto& cx) { select_story(v, key(1), cx); });
+        w.redraw();
+        item.url = "https://example.com/fed";
+        load_article(w, item);
+        w.redraw();
+        w.t.click(*w.window, "news-copy");
+        w.redraw();
+        ASSERT_TRUE(w.shows("news-back")) << width << ": the narrow layout";
+        ASSERT_TRUE(w.drew_text("Copied")) << width;
+        // Each button is at least as wide as what it draws: its icon, the gap and its label.
+        for (auto const* id : { "news-open", "news-copy", "news-prev", "news-next" }) {
+            auto const button = w.t.bounds(*w.window, gui::ElementId(id));
+            ASSERT_TRUE(button) << id;
+            EXPECT_GE(button->left(), w.t.bounds(*w.window, "news-back")->right()) << id << " at " << width;
+        }
+        EXPECT_GE(w.t.bounds(*w.window, "news-open")->size.width, 50) << width << ": \"Open\" and its icon";
+        EXPECT_TRUE(w.drew_text("Open")) << width;
+    }
+}
+
 TEST(NewsReader, ShowsTheNoTextNoteOrTheFailureWithRetry)
 {
     NewsWidget w;
