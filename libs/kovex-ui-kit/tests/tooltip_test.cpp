@@ -148,6 +148,24 @@ TEST_F(TooltipTest, LeavingBrieflyKeepsTheTooltipLeavingLongerHidesItAndAPressHi
     EXPECT_FALSE(tooltip_of(1)) << "nor does a pending show happen";
 }
 
+TEST_F(TooltipTest, ARightPressWhileTheTooltipWaitsOrShowsEndsIt)
+{
+    // A right press opens a menu at the pointer: a tooltip shown after it would cover the menu.
+    t.mouse_move(window, middle_of("a"));
+    t.advance_clock(200ms);
+    t.mouse_down(window, middle_of("a"), gui::MouseButton::Right);
+    t.mouse_up(window, middle_of("a"), gui::MouseButton::Right);
+    t.advance_clock(1s);
+    EXPECT_FALSE(tooltip_of(0)) << "the waiting tooltip never shows";
+
+    t.mouse_move(window, { 5, 5 });
+    t.mouse_move(window, middle_of("b"));
+    t.advance_clock(600ms);
+    ASSERT_TRUE(tooltip_of(1));
+    t.mouse_down(window, middle_of("b"), gui::MouseButton::Right);
+    EXPECT_FALSE(tooltip_of(1)) << "the shown one hides at once";
+}
+
 TEST_F(TooltipTest, LeavingTheWindowAPressAKeyAResizeOrAnotherWindowHidesIt)
 {
     struct Case {

@@ -364,9 +364,13 @@ void TooltipAnchor::paint(gui::Bounds, gui::Window& window, gui::App& app)
 
 void wire_tooltip_trigger(gui::Div& element, TooltipTrigger const& trigger, gui::App& app)
 {
+    // A press of any button ends the tooltip, shown or still waiting: a right press opens a menu
+    // at the pointer, which a tooltip shown after it would cover.
+    auto const hide = [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { hide_tooltip_now(a); };
     element.on_hover([trigger](bool hovered, gui::Window& w, gui::App& a) { on_trigger_hover(trigger, hovered, w, a); })
-        .on_mouse_down(
-            gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::Window&, gui::App& a) { hide_tooltip_now(a); });
+        .on_mouse_down(gui::MouseButton::Left, hide)
+        .on_mouse_down(gui::MouseButton::Right, hide)
+        .on_mouse_down(gui::MouseButton::Middle, hide);
     record_trigger_bounds(element, trigger);
     if (auto overlay = tooltip_overlay(trigger.state.id(), app))
         element.child(std::move(*overlay));
