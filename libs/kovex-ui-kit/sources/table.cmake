@@ -9,7 +9,6 @@ list(APPEND KOVEX_KIT_AREA_SOURCES
     src/table/table_header_cell.cpp
     src/table/table_header_row.cpp
     src/table/table_model.cpp
-    src/table/table_more_columns.cpp
     src/table/table_rows.cpp
     src/table/table_totals.cpp
 )

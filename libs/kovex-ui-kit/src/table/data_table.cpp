@@ -5,6 +5,7 @@
 #include <kovex/kit/kit_stores.h>
 #include <kovex/kit/prim/scroll/scroll_area.h>
 #include <kovex/kit/prim/scroll/scrollbar.h>
+#include <kovex/kit/prim/scroll/sideways_wheel.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/table/table_header.h>
 #include <kovex/kit/table/table_rows.h>
@@ -24,43 +25,6 @@
 namespace kovex::kit {
 
 namespace {
-
-// The kit's one-axis wheel for a handle, heard wherever the listener's element lies: over the
-// frozen pane as well as over the scrolling area. The element's own hitbox has already decided
-// that the wheel is over it, so the event is handed on as if over the handle's box.
-gui::Interactivity::ScrollWheelListener one_axis_wheel(gui::ScrollHandle handle, ScrollbarAxis axis)
-{
-    return [handle, wheel = wheel_scroll_listener(handle, axis)](
-               gui::ScrollWheelEvent const& event, gui::Window& window, gui::App& app) mutable {
-        auto over_handle = event;
-        over_handle.position = handle.bounds().center();
-        wheel(over_handle, window, app);
-    };
-}
-
-// A layer over its positioned parent that turns the wheel over it into sideways scrolling. A
-// wheel without a sideways axis scrolls sideways with Shift held, and then never scrolls the rows.
-gui::AnyElement horizontal_wheel_region(gui::ScrollHandle const& handle)
-{
-    auto region = gui::div();
-    region.absolute()
-        .top(gui::px(0))
-        .left(gui::px(0))
-        .w(gui::relative(1))
-        .h(gui::relative(1))
-        .on_scroll_wheel([wheel = one_axis_wheel(handle, ScrollbarAxis::Horizontal)](
-                             gui::ScrollWheelEvent const& event, gui::Window& window, gui::App& app) mutable {
-            if (!event.modifiers.shift || event.delta.amount.x != 0) {
-                wheel(event, window, app);
-                return;
-            }
-            auto sideways = event;
-            std::swap(sideways.delta.amount.x, sideways.delta.amount.y);
-            wheel(sideways, window, app);
-            window.stop_propagation();
-        });
-    return gui::AnyElement(std::move(region));
-}
 
 // What one render computes once and every part of the tree reads.
 struct TableFrame {

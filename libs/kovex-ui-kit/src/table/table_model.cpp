@@ -157,44 +157,6 @@ bool narrow_columns(TableLayout& layout, float width, float scale)
     return !(total > width);
 }
 
-void fit_columns(TableLayout& layout, float width, float scale, std::set<std::string> const& shown)
-{
-    auto& columns = layout.columns;
-    std::vector<float> natural(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        natural[i] = columns[i].width;
-    if (narrow_columns(layout, width, scale))
-        return;
-    auto const order = give_way_order(columns);
-    float total = layout.total_width;
-    float const room = width - more_columns_button_width * scale;
-    std::vector<bool> hide(columns.size(), false);
-    for (auto const i : order) {
-        if (!(total > room))
-            break;
-        auto const& def = columns[i].def;
-        if (def.priority == column_priority_keep || shown.contains(def.key))
-            continue;
-        hide[i] = true;
-        total -= columns[i].width;
-    }
-    // What hiding freed beyond the need goes back to the columns that gave way, the highest
-    // priority first.
-    for (auto it = order.rbegin(); it != order.rend() && total < room; ++it) {
-        if (hide[*it])
-            continue;
-        auto& column = columns[*it];
-        float const back = std::min(natural[*it] - column.width, room - total);
-        column.width += back;
-        total += back;
-    }
-    std::vector<ColumnLayout> kept;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        (hide[i] ? layout.hidden : kept).push_back(std::move(columns[i]));
-    columns = std::move(kept);
-    place_columns(layout);
-}
-
 bool store_fit_width(TableState& state, float width)
 {
     if (std::isnan(width) || width <= 0 || (state.fit_width && std::abs(*state.fit_width - width) < 0.5F))

@@ -177,14 +177,6 @@ std::string shown_widths(TableLayout const& layout)
     return out;
 }
 
-std::string hidden_keys(TableLayout const& layout)
-{
-    std::string out;
-    for (auto const& c : layout.hidden)
-        out += c.def.key + " ";
-    return out;
-}
-
 void expect_placed_end_to_end(TableLayout const& layout)
 {
     float x = 0;
@@ -217,47 +209,8 @@ TEST(TableColumnFit, TheTablesColumnsGiveWayToTheirMinimumAndNoneHides)
         state.fit_width = c.width;
         auto const layout = column_layout(state);
         EXPECT_EQ(shown_widths(layout), c.columns) << c.width << " at " << c.scale;
-        EXPECT_TRUE(layout.hidden.empty()) << c.width << " at " << c.scale;
         expect_placed_end_to_end(layout);
     }
-}
-
-TEST(TableColumnFit, WithoutASidewaysScrollTheLowestPrioritiesHideAndFreedRoomGoesBack)
-{
-    struct Case {
-        float width;
-        float scale;
-        std::set<std::string> shown;
-        std::string columns;
-        std::string hidden;
-    };
-    std::array<Case, 6> const cases { {
-        { 600, 1, {}, "symbol=200 side=60 qty=60 type=100 time=140 ", "" },
-        { 480, 1, {}, "symbol=120 side=60 qty=60 type=100 time=140 ", "" },
-        { 400, 1, {}, "symbol=152 side=60 qty=60 type=100 ", "time " },
-        { 200, 1, {}, "symbol=172 ", "side qty type time " },
-        { 400, 1, { "time" }, "symbol=172 side=60 time=140 ", "qty type " },
-        { 800, 2, {}, "symbol=304 side=120 qty=120 type=200 ", "time " },
-    } };
-    for (auto const& c : cases) {
-        auto state = new_table_state(prioritised_rows());
-        state.width_scale = c.scale;
-        auto layout = column_layout(state);
-        fit_columns(layout, c.width, c.scale, c.shown);
-        EXPECT_EQ(shown_widths(layout), c.columns) << c.width << " at " << c.scale;
-        EXPECT_EQ(hidden_keys(layout), c.hidden) << c.width << " at " << c.scale;
-        expect_placed_end_to_end(layout);
-    }
-}
-
-TEST(TableColumnFit, ColumnsKeepTheirRowTypeIndexAcrossAHiddenOne)
-{
-    auto layout = column_layout(new_table_state(prioritised_rows()));
-    fit_columns(layout, 400, 1, { "time" });
-    std::vector<std::size_t> indexes;
-    for (auto const& column : layout.columns)
-        indexes.push_back(column.index);
-    EXPECT_EQ(indexes, (std::vector<std::size_t> { 0, 1, 4 }));
 }
 
 TEST(TableColumnFit, AResizeStopsAtTheColumnsMinimumAndTheTableWidthIsStoredOnChange)

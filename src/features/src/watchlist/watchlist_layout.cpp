@@ -146,18 +146,4 @@ float fitted_column_width(std::optional<std::size_t> content_chars, std::string_
     return static_cast<float>(std::clamp(w, 40.0, 200.0));
 }
 
-std::uint8_t watchlist_column_priority(WatchlistColumn column)
-{
-    switch (column) {
-    case WatchlistColumn::Price: return 250;
-    case WatchlistColumn::Last: return 240;
-    case WatchlistColumn::NetChange: return 230;
-    case WatchlistColumn::ChangePercent: return 220;
-    case WatchlistColumn::Bid: return 210;
-    case WatchlistColumn::Ask: return 200;
-    case WatchlistColumn::TotalVolume: return 190;
-    default: return 100;
-    }
-}
-
 } // namespace kovex::features::watchlist

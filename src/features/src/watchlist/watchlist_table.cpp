@@ -15,10 +15,10 @@
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/scroll/scroll_area.h>
 #include <kovex/kit/prim/scroll/scrollbar.h>
+#include <kovex/kit/prim/scroll/sideways_wheel.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/prim/value_colors.h>
-#include <kovex/kit/table/table_more_columns.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -301,44 +301,6 @@ gui::AnyElement fitted_to_pane(gui::AnyElement pane, gui::Context<WatchlistView>
         }));
 }
 
-void set_more_columns_open(gui::WeakEntity<WatchlistView> const& self, bool open, gui::App& app)
-{
-    self.update(app, [open](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
-        if (v.more_columns_open == open)
-            return;
-        v.more_columns_open = open;
-        vcx.notify();
-    });
-}
-
-// The kit's hidden-columns button over the quote pane's top right corner, and its menu.
-std::optional<gui::AnyElement> watchlist_more_columns(
-    WatchlistView const& view, kit::TableLayout const& layout, gui::Window& window, gui::Context<WatchlistView>& cx)
-{
-    auto const self = cx.weak_entity();
-    return kit::more_columns_control(
-        kit::MoreColumnsMenu {
-            .owner = cx.entity_id(),
-            .hidden = layout.hidden,
-            .open = view.more_columns_open,
-            .is_open =
-                [self](gui::App& app) {
-                    auto live = self.upgrade();
-                    return live && live->read(app).more_columns_open;
-                },
-            .set_open = [self](bool open, gui::App& app) { set_more_columns_open(self, open, app); },
-            .pick =
-                [self](std::string const& key, gui::App& app) {
-                    self.update(app, [&](WatchlistView& v, gui::Context<WatchlistView>& vcx) {
-                        v.table_shown_columns.insert(key);
-                        v.more_columns_open = false;
-                        vcx.notify();
-                    });
-                },
-        },
-        window, cx.app());
-}
-
 } // namespace
 
 void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> columns, DisplayOrder const& displayed,
@@ -485,6 +447,8 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
     auto h_bar = kit::scroll_binding_for_scroll_handle(view.table_hscroll);
     h_bar.id = "wl-table-hbar";
     h_bar.axes = kit::ScrollbarAxes::Horizontal;
+    // Columns out of view are found by their bar: it stays drawn while there are any.
+    h_bar.always_visible = view.table_fit_width && total > *view.table_fit_width + 0.5F;
     auto h_wrap = gui::div();
     h_wrap.id("wl-table-h-wrap")
         .relative()
@@ -492,9 +456,8 @@ gui::AnyElement render_columns_table(WatchlistView& view, gui::Window& window, g
         .min_w(gui::px(0))
         .h_full()
         .child(std::move(clipped))
+        .child(kit::horizontal_wheel_region(view.table_hscroll))
         .child(scrollbar_layer(std::move(h_bar), app));
-    if (auto more = watchlist_more_columns(view, layout, window, cx))
-        h_wrap.child(std::move(*more));
 
     auto v_bar = kit::scroll_binding_for_uniform_list(view.list_scroll);
     v_bar.id = "wl-table-v";

@@ -1,5 +1,5 @@
-// The watchlist table's columns fitted to the quote pane's width with the kit table's rules, so
-// the watchlist gives way and hides its columns as the other tables do.
+// The watchlist table's columns at the widths their values need, laid end to end; the quote pane
+// scrolls sideways where they are wider than it.
 #include <kovex/features/watchlist/watchlist_column_prefs.h>
 
 #include <kovex/features/watchlist/watchlist_layout.h>
@@ -24,16 +24,13 @@ kit::TableLayout fit_watchlist_table(WatchlistView const& view, std::span<Watchl
             .width = width,
             .frozen = false,
             .align = kit::column_align_end,
-            .priority = watchlist_column_priority(column),
-            // A quote cut short reads as another number: a column gives way whole, never part.
+            // A quote cut short reads as another number: a column never narrows.
             .min_width = fitted,
         };
         layout.columns.push_back(kit::ColumnLayout { std::move(def), x, width, i });
         x += width;
     }
     layout.total_width = x;
-    if (view.table_fit_width)
-        kit::fit_columns(layout, *view.table_fit_width, view.table_scale, view.table_shown_columns);
     return layout;
 }
 

@@ -92,74 +92,59 @@ TEST(WatchlistTable, FittedWidthsHoldBetween40And200)
     EXPECT_EQ(fitted_column_width(5, "Last", 7), 53.0F);
 }
 
-TEST(WatchlistTable, ANarrowTableKeepsThePricesAndHidesTheLowestPrioritiesBehindTheMoreColumnsMenu)
+TEST(WatchlistTable, ANarrowTableKeepsEveryColumnWholeAndBringsTheLastIntoViewSideways)
 {
-    DrawnWatchlist w({ 700, 500 });
-    w.mode(storage::WatchlistViewMode::Columns);
-    w.lists({ list(1, "Default", { "AAPL", "MSFT" }) });
-    w.priced("AAPL", 190.5);
-    for (auto const* kept : { "Price", "Last", "NetChange", "Bid", "Ask", "TotalVolume" })
-        EXPECT_TRUE(w.shows(std::string("wl-th-") + kept)) << kept << " stays";
-    EXPECT_TRUE(w.shows("wl-tsym-AAPL")) << "the symbols stay";
-    EXPECT_FALSE(w.shows("wl-th-QuoteTime")) << "the rightmost of the lowest priority hides first";
-    ASSERT_TRUE(w.shows("table-more-columns"));
-    auto const button = *w.harness.test.bounds(*w.drawn, gui::ElementId("table-more-columns"));
-    for (auto const column : visible_watchlist_columns(watchlist_column_list(w.read()))) {
-        auto const head
-            = w.harness.test.bounds(*w.drawn, gui::ElementId("wl-th-" + std::string(watchlist_column_variant(column))));
-        if (head) {
-            EXPECT_LE(head->right(), button.left()) << watchlist_column_variant(column) << " is clear of the button";
+    enum class Way : std::uint8_t { Wheel, ShiftWheel };
+    std::vector<std::string> symbols { "AAPL", "BRKT" };
+    for (int i = 0; i < 40; ++i)
+        symbols.push_back("S" + std::to_string(i));
+    for (float const width : { 640.0F, 420.0F }) {
+        for (auto const way : { Way::Wheel, Way::ShiftWheel }) {
+            DrawnWatchlist w({ width, 500 });
+            w.mode(storage::WatchlistViewMode::Columns);
+            w.lists({ list(1, "Default", symbols) });
+            w.priced("AAPL", 190.5);
+            w.priced("BRKT", 612'345.25);
+            auto const listed = visible_watchlist_columns(watchlist_column_list(w.read()));
+            auto const head = [&](WatchlistColumn column) {
+                return w.harness.test.bounds(
+                    *w.drawn, gui::ElementId("wl-th-" + std::string(watchlist_column_variant(column))));
+            };
+            for (auto const column : listed) {
+                ASSERT_TRUE(head(column)) << watchlist_column_variant(column) << " at " << width << " stays";
+                EXPECT_EQ(head(column)->size.width, watchlist_column_width(w.read(), column))
+                    << watchlist_column_variant(column) << " at " << width << " keeps the width its values need";
+            }
+            auto const pane = *w.harness.test.bounds(*w.drawn, gui::ElementId("wl-table-h"));
+            ASSERT_GT(head(listed.back())->right(), pane.right()) << width << ": the last column starts out of view";
+            EXPECT_TRUE(w.shows("wl-table-hbar"))
+                << width << ": the sideways bar is drawn while columns are out of view";
+
+            // A vertical wheel over the quote columns still scrolls the rows.
+            auto const last_left = head(listed.back())->left();
+            auto const over = gui::Point<gui::Pixels> { pane.left() + 20, pane.top() + 120 };
+            w.harness.test.scroll_wheel(*w.drawn, over, gui::ScrollDelta::lines({ 0, -3 }));
+            w.redraw();
+            EXPECT_LT(w.read().list_scroll.scroll().offset().y, 0) << width << ": the rows scrolled";
+            EXPECT_EQ(head(listed.back())->left(), last_left) << width << ": but not sideways";
+
+            if (way == Way::Wheel) {
+                w.harness.test.scroll_wheel(*w.drawn, over, gui::ScrollDelta::pixels({ -2000, 0 }));
+            } else {
+                gui::Modifiers shift;
+                shift.shift = true;
+                w.harness.test.scroll_wheel(*w.drawn, over, gui::ScrollDelta::lines({ 0, -40 }), shift);
+            }
+            w.redraw();
+            EXPECT_LE(head(listed.back())->right(), pane.right() + 0.5F) << width << ": the last column came into view";
+            EXPECT_GE(head(listed.back())->left(), pane.left()) << width;
+            EXPECT_EQ(w.harness.test.bounds(*w.drawn, gui::ElementId("wl-table-h"))->left(), pane.left())
+                << width << ": the symbols stay";
         }
     }
-
-    w.click("table-more-columns");
-    ASSERT_TRUE(w.harness.test.bounds(*w.drawn, gui::ElementId("table-more-column", 0)));
-    w.harness.test.click(*w.drawn, gui::ElementId("table-more-column", 0));
-    w.redraw();
-    ASSERT_EQ(w.read().table_shown_columns.size(), 1U);
-    auto const picked = *w.read().table_shown_columns.begin();
-    EXPECT_TRUE(w.shows("wl-th-" + picked)) << "the picked column shows again";
-    EXPECT_FALSE(w.read().more_columns_open) << "the menu closed";
 }
 
-TEST(WatchlistTable, ANarrowTableHidesColumnsWholeAndNeverCutsAValue)
-{
-    DrawnWatchlist w({ 900, 500 });
-    w.mode(storage::WatchlistViewMode::Columns);
-    w.lists({ list(1, "Default", { "AAPL", "BRKT" }) });
-    w.priced("AAPL", 190.5);
-    w.priced("BRKT", 612'345.25);
-    for (float const width : { 900.0F, 640.0F, 420.0F }) {
-        w.resize(width);
-        std::size_t shown = 0;
-        for (auto const column : visible_watchlist_columns(watchlist_column_list(w.read()))) {
-            auto const head = w.harness.test.bounds(
-                *w.drawn, gui::ElementId("wl-th-" + std::string(watchlist_column_variant(column))));
-            if (!head)
-                continue;
-            ++shown;
-            EXPECT_EQ(head->size.width, watchlist_column_width(w.read(), column))
-                << watchlist_column_variant(column) << " at " << width << " keeps the width its values need";
-        }
-        EXPECT_GE(shown, 2U) << width;
-        EXPECT_TRUE(w.shows("table-more-columns")) << width;
-    }
-}
-
-TEST(WatchlistTable, EscapeClosesTheMoreColumnsMenu)
-{
-    DrawnWatchlist w({ 700, 500 });
-    w.mode(storage::WatchlistViewMode::Columns);
-    w.lists({ list(1, "Default", { "AAPL" }) });
-    w.click("table-more-columns");
-    ASSERT_TRUE(w.read().more_columns_open);
-    EXPECT_TRUE(w.harness.test.press(*w.drawn, "escape"));
-    w.redraw();
-    EXPECT_FALSE(w.read().more_columns_open);
-    EXPECT_FALSE(w.harness.test.bounds(*w.drawn, gui::ElementId("table-more-column", 0)));
-}
-
-TEST(WatchlistTable, AWideTableShowsEveryColumnAndNoMoreColumnsButton)
+TEST(WatchlistTable, AWideTableShowsEveryColumnWithoutTheSidewaysBar)
 {
     DrawnWatchlist w({ 2600, 500 });
     w.mode(storage::WatchlistViewMode::Columns);

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -30,7 +29,7 @@ namespace kovex::kit {
 
 // The least width a column can be resized to, unscaled.
 inline constexpr float min_column_width = 40.0F;
-// A column of this priority never hides to make room.
+// A column of this priority gives way last.
 inline constexpr std::uint8_t column_priority_keep = 255;
 
 // One display column as the row type defines it.
@@ -42,10 +41,9 @@ struct ColumnDef {
     bool frozen { false };
     // 2: content at the end; any other value: at the start.
     std::uint8_t align { 0 };
-    // When the table is narrower than its columns, those of the lowest priority hide first.
+    // When the table is narrower than its columns, those of the lowest priority give way first.
     std::uint8_t priority { column_priority_keep };
-    // The width, unscaled, the column gives way to before any column hides; none: it keeps its
-    // width until it hides.
+    // The width, unscaled, the column gives way to; none: it keeps its width.
     std::optional<float> min_width {};
 
     bool operator==(ColumnDef const&) const = default;
@@ -59,7 +57,7 @@ struct ColumnLayout {
     ColumnDef def;
     float x { 0 };
     float width { 0 };
-    // The column's index among the row type's columns, which hidden columns leave gaps in.
+    // The column's index among the row type's columns.
     std::size_t index { 0 };
 
     bool end_aligned() const { return def.align == column_align_end; }
@@ -73,8 +71,6 @@ struct TableLayout {
     bool reorderable { true };
     // The first header cell carries the column chooser button.
     bool column_menu { false };
-    // The columns hidden to make room, in the row type's order.
-    std::vector<ColumnLayout> hidden;
 
     bool operator==(TableLayout const&) const = default;
 };
@@ -267,18 +263,9 @@ float column_scale(TableState const& state);
 // does not fit is reached by the table's sideways scroll.
 TableLayout column_layout(TableState const& state);
 
-// The room the hidden-columns button takes at the header's end, unscaled.
-inline constexpr float more_columns_button_width = 28.0F;
-
 // Narrows the columns towards `width` px: columns wider than their minimum give way, the lowest
 // priority first, down to their minimum. Returns whether they fit.
 bool narrow_columns(TableLayout& layout, float width, float scale);
-
-// Fits the columns to `width` px for a table without a sideways scroll. The columns narrow as
-// `narrow_columns` does; then the lowest-priority columns hide, the rightmost
-// of equal priority first, until the rest fit beside the hidden-columns button. Columns of keep
-// priority and those in `shown` never hide.
-void fit_columns(TableLayout& layout, float width, float scale, std::set<std::string> const& shown);
 
 // Stores a resized width under the column's key; false (and nothing stored) for an index past the
 // columns.

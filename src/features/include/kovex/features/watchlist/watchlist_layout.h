@@ -55,8 +55,4 @@ std::size_t scalar_count(std::string_view text);
 // plus 12, with the padding on both sides and 1 px of border, rounded up and held in 40..200.
 float fitted_column_width(std::optional<std::size_t> content_chars, std::string_view title, float cell_padding);
 
-// In a table narrower than its columns the lowest priorities hide first: the prices and the
-// change a trader reads first stay longest.
-std::uint8_t watchlist_column_priority(core::WatchlistColumn column);
-
 } // namespace kovex::features::watchlist

@@ -256,14 +256,11 @@ struct WatchlistView {
     FitKey fit_key;
     FitCache fit_cache;
     float symbol_column_width { 168.0f };
-    // The quote pane's width at its last layout, which the columns fit; none before the first.
+    // The quote pane's width at its last layout: the columns wider than it scroll sideways.
     std::optional<float> table_fit_width;
     // The window's rem size over 14 px at the last render (the font size times the canvas zoom):
     // the widths above are estimated at 14 px and drawn times this.
     float table_scale { 1.0f };
-    // Columns hidden to make room that the user asked to see again: they never hide.
-    std::set<std::string> table_shown_columns;
-    bool more_columns_open { false };
 
     gui::AnyElement render(gui::Window& window, gui::Context<WatchlistView>& cx);
     // The column chooser's edits and its outside press.
