@@ -35,17 +35,19 @@ using kit::design_px;
 using kit::theme_color;
 using kit::ThemePalette;
 
-// Keeps the widget's width and the rem size; a change of either asks for one more frame, whose
-// render fits the columns again. It takes no layout room.
-gui::AnyElement measuring_element(std::shared_ptr<ChainBounds> bounds_cell)
+// Keeps the widget's width and the rem size; a change of either redraws the chain, whose render
+// fits the columns again (the widget is drawn from its cache until it is told, and its columns
+// would stay fitted to the width it had). It takes no layout room.
+gui::AnyElement measuring_element(std::shared_ptr<ChainBounds> bounds_cell, gui::EntityId chain)
 {
     auto probe = gui::canvas(
-        [cell = std::move(bounds_cell)](gui::Bounds bounds, gui::Window& window, gui::App&) {
+        [cell = std::move(bounds_cell), chain](gui::Bounds bounds, gui::Window& window, gui::App& app) {
             auto const width = static_cast<float>(bounds.size.width);
             auto const rem = static_cast<float>(window.rem_size());
             if (width != cell->width || rem != cell->rem) {
                 cell->width = width;
                 cell->rem = rem;
+                app.notify(chain);
                 window.refresh();
             }
             return 0;
@@ -247,7 +249,8 @@ QuoteTooltips quote_tooltips(gui::EntityId chain, gui::Window& window, gui::App&
 gui::Div column_header_row(StrikeRowContext const& context, gui::App& app)
 {
     auto row = kit::fixed(kit::row_box());
-    row.w_full()
+    row.id("option-chain-columns")
+        .w_full()
         .h(design_px(28))
         .p_x(design_px(7))
         .bg(theme_color(&ThemePalette::hover_bg, app))
@@ -302,7 +305,7 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
                 if (used)
                     w.stop_propagation();
             })
-        .child(measuring_element(chain_bounds));
+        .child(measuring_element(chain_bounds, cx.entity_id()));
     if (!own_symbol_box)
         root.child(header_line(*this, under, app));
     root.child(toolbar(*this, window, app));

@@ -11,6 +11,7 @@
 #include <kovex/features/active_trader/active_trader_view.h>
 #include <kovex/features/main_view/widget_views.h>
 #include <kovex/features/order_entry/entry_row_ops.h>
+#include <kovex/features/watchlist/watchlist_layout.h>
 #include <kovex/features/watchlist/watchlist_render.h>
 #include <kovex/features/watchlist/watchlist_view.h>
 #include <kovex/kit/prim/input/input_state.h>
@@ -147,11 +148,17 @@ struct MainWindow {
     // text it cuts at its left or right edge is shown whole by scrolling it. A data table's
     // sideways area brings into view what it cuts at its `scrollable` edge: the right one while
     // the tables show their first columns, the left one once they are scrolled to their last.
-    std::vector<std::string> faults(
-        std::optional<gui::ElementId> const& sideways = std::nullopt, TableEdge scrollable = TableEdge::Right)
+    // With `within`, only the texts drawn inside those areas are looked at.
+    std::vector<std::string> faults(std::optional<gui::ElementId> const& sideways = std::nullopt,
+        TableEdge scrollable = TableEdge::Right, std::vector<gui::Bounds> const& within = {})
     {
         testing::GlyphReader const reader(w.app());
         auto texts = testing::drawn_texts(w.window(), w.app(), reader);
+        if (!within.empty())
+            std::erase_if(texts, [&](testing::DrawnText const& text) {
+                auto const place = text.clip ? text.clip->center() : text.box.center();
+                return std::ranges::none_of(within, [&](gui::Bounds area) { return area.contains(place); });
+            });
         auto const at_edge
             = [&](float edge, float clip_edge) { return std::abs(edge - clip_edge) <= testing::layout_slack; };
         auto const cut_at = [&](testing::DrawnText const& text, gui::Bounds area, bool left, bool right) {
@@ -161,7 +168,7 @@ struct MainWindow {
         };
         if (auto const area = sideways ? w.bounds(*sideways) : std::nullopt)
             std::erase_if(texts, [&](testing::DrawnText const& text) { return cut_at(text, *area, true, true); });
-        auto const tables = w.window().rendered_all("table-h-scroll");
+        auto const tables = sideways_areas();
         std::erase_if(texts, [&](testing::DrawnText const& text) {
             return std::ranges::any_of(tables, [&](gui::RenderedElement const* table) {
                 return cut_at(text, table->bounds, scrollable == TableEdge::Left, scrollable == TableEdge::Right);
@@ -176,6 +183,15 @@ struct MainWindow {
         for (auto& fault : testing::control_faults(w.window(), controls, scopes))
             faults.push_back(std::move(fault));
         return faults;
+    }
+
+    // The areas that scroll their columns sideways: each data table's and the watchlist's quotes.
+    std::vector<gui::RenderedElement const*> sideways_areas()
+    {
+        auto areas = w.window().rendered_all("table-h-scroll");
+        for (auto const* quotes : w.window().rendered_all("wl-table-h"))
+            areas.push_back(quotes);
+        return areas;
     }
 
     Workspace w;
@@ -396,22 +412,103 @@ INSTANTIATE_TEST_SUITE_P(
             + std::to_string(static_cast<int>(screen.scale)) + (info.param.font_scale == 1 ? "" : "Larger");
     });
 
-// Every data table of the default dock (positions, orders, the tape) at the default font size
-// and at "Larger": what its width cuts at the right is brought into view by its sideways scroll.
-// The check scrolls each table's area to its end by a sideways wheel over it and looks again:
-// nothing is cut at the right edge any more, and the last column's header is drawn whole.
-class TableColumnsLayoutCheck : public ::testing::TestWithParam<EssentialsFit> { };
+// What stands beside the dock and narrows it: nothing, the ticket docked in the sidebar, or the
+// assistant's panel.
+enum class SidePanel : std::uint8_t { None, SidebarTicket, Assistant };
+
+std::string side_panel_name(SidePanel panel)
+{
+    switch (panel) {
+    case SidePanel::None: return "";
+    case SidePanel::SidebarTicket: return "SidebarTicket";
+    case SidePanel::Assistant: return "Assistant";
+    }
+    return "";
+}
+
+struct TablesFit {
+    EssentialsFit fit;
+    SidePanel panel;
+};
+constexpr std::array<TablesFit, 10> tables_fits { {
+    { essentials_fits[0], SidePanel::None },
+    { essentials_fits[1], SidePanel::None },
+    { essentials_fits[2], SidePanel::None },
+    { essentials_fits[3], SidePanel::None },
+    { essentials_fits[4], SidePanel::None },
+    { essentials_fits[5], SidePanel::None },
+    { essentials_fits[0], SidePanel::SidebarTicket },
+    { essentials_fits[0], SidePanel::Assistant },
+    { essentials_fits[4], SidePanel::SidebarTicket },
+    { essentials_fits[4], SidePanel::Assistant },
+} };
+
+// The rightmost column header drawn in a sideways area: a data table's or the watchlist's.
+gui::RenderedElement const* last_column_head(gui::Window const& window, gui::RenderedElement const& area)
+{
+    auto const& path = area.id.path;
+    std::vector<gui::ElementId> heads;
+    constexpr std::uint64_t most_columns = 64;
+    for (std::uint64_t column = 0; column < most_columns; ++column)
+        heads.emplace_back("col-head", column);
+    for (auto const column : core::watchlist_columns())
+        heads.emplace_back("wl-th-" + std::string(watchlist::watchlist_column_variant(column)));
+    gui::RenderedElement const* last = nullptr;
+    for (auto const& id : heads)
+        for (auto const* head : window.rendered_all(id))
+            if (head->id.path.size() > path.size() && std::equal(path.begin(), path.end(), head->id.path.begin())
+                && (!last || head->bounds.left() > last->bounds.left()))
+                last = head;
+    return last;
+}
+
+// Every data table of the default dock (positions, orders, the tape) and the watchlist's quote
+// columns, at the default font size and at "Larger", with nothing beside the dock, the sidebar
+// ticket or the assistant: what an area's width cuts at the right is brought into view by its
+// sideways scroll. The check scrolls each area to its end by a sideways wheel over it and looks
+// again: nothing is cut at the right edge any more, and the last column's header is drawn whole.
+class TableColumnsLayoutCheck : public ::testing::TestWithParam<TablesFit> { };
 
 TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTablesSidewaysScroll)
 {
-    auto const [screen, font_scale] = GetParam();
+    auto const [fit, panel] = GetParam();
+    auto const [screen, font_scale] = fit;
     MainWindow main(screen, kit::ThemePreset::Dark, font_scale);
-    auto const name = "tables-" + screen_name(screen) + (font_scale == 1 ? "" : "-larger");
+    auto name = "tables-" + screen_name(screen) + (font_scale == 1 ? "" : "-larger");
+    if (panel == SidePanel::SidebarTicket) {
+        name += "-ticket";
+        storage::set_ticket_floating(false, main.w.files->prefs_store());
+        testing::stage_from_watchlist(main.w, "AAPL", false);
+        // The sidebar's spring runs to rest frame by frame.
+        for (int frame = 0; frame < 90; ++frame) {
+            main.w.test().advance_clock(std::chrono::milliseconds(17));
+            main.w.redraw();
+        }
+        ASSERT_TRUE(main.w.shows("order-sidebar-slot")) << "the ticket is docked in the sidebar";
+    } else if (panel == SidePanel::Assistant) {
+        name += "-assistant";
+        testing::open_chat_with_terms(main.w);
+        ASSERT_TRUE(main.w.view().chat_open) << "the assistant is open";
+    }
+    main.w.redraw();
+    // Beside a side panel the dock is narrow: the columns are looked at, in the tables' sideways
+    // areas and the chain's header and rows.
+    auto const columns_areas = [&] {
+        std::vector<gui::Bounds> within;
+        if (panel == SidePanel::None)
+            return within;
+        for (auto const* area : main.sideways_areas())
+            within.push_back(area->bounds);
+        for (auto const* id : { "option-chain-columns", "option-chain-rows" })
+            if (auto const bounds = main.w.bounds(id))
+                within.push_back(*bounds);
+        return within;
+    };
     std::vector<gui::Bounds> areas;
-    for (auto const* area : main.w.window().rendered_all("table-h-scroll"))
+    for (auto const* area : main.sideways_areas())
         areas.push_back(area->bounds);
-    ASSERT_GE(areas.size(), 3U) << "the positions, orders and tape tables are drawn";
-    expect_no_faults(name, main.w.window(), main.faults(std::nullopt, TableEdge::Right));
+    ASSERT_GE(areas.size(), 4U) << "the positions, orders and tape tables and the watchlist's quotes are drawn";
+    expect_no_faults(name, main.w.window(), main.faults(std::nullopt, TableEdge::Right, columns_areas()));
 
     // Figures that come into view may widen their columns: the wheel goes on as a user's would.
     for (int pass = 0; pass < 2; ++pass) {
@@ -419,17 +516,10 @@ TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTab
             main.w.test().scroll_wheel(main.w.window(), area.center(), gui::ScrollDelta::pixels({ -100000, 0 }));
         main.w.redraw();
     }
-    auto faults = main.faults(std::nullopt, TableEdge::Left);
-    constexpr std::uint64_t most_columns = 64;
-    for (auto const* area : main.w.window().rendered_all("table-h-scroll")) {
-        auto const& path = area->id.path;
-        gui::RenderedElement const* last = nullptr;
-        for (std::uint64_t column = 0; column < most_columns; ++column)
-            for (auto const* head : main.w.window().rendered_all(gui::ElementId("col-head", column)))
-                if (std::equal(path.begin(), path.end(), head->id.path.begin(), head->id.path.end() - 1)
-                    && (!last || head->bounds.left() > last->bounds.left()))
-                    last = head;
+    auto faults = main.faults(std::nullopt, TableEdge::Left, columns_areas());
+    for (auto const* area : main.sideways_areas()) {
         auto const table = area->id.to_string();
+        auto const* last = last_column_head(main.w.window(), *area);
         if (!last)
             faults.push_back("the table " + table + " draws no column header");
         else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack)
@@ -438,10 +528,11 @@ TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTab
     expect_no_faults(name + "-scrolled", main.w.window(), faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TableColumnsLayoutCheck, ::testing::ValuesIn(essentials_fits), [](auto const& info) {
-    auto const screen = info.param.screen;
+INSTANTIATE_TEST_SUITE_P(Screens, TableColumnsLayoutCheck, ::testing::ValuesIn(tables_fits), [](auto const& info) {
+    auto const screen = info.param.fit.screen;
     return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
-        + std::to_string(static_cast<int>(screen.scale)) + (info.param.font_scale == 1 ? "" : "Larger");
+        + std::to_string(static_cast<int>(screen.scale)) + (info.param.fit.font_scale == 1 ? "" : "Larger")
+        + side_panel_name(info.param.panel);
 });
 
 // The order entry in the default dock at a laptop's and a desktop's size, rows staged that its

@@ -25,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using core::PanelKind;
+using testing::open_chat_with_terms;
 using testing::Workspace;
 
 namespace turn = core::chat_turn;
@@ -37,24 +38,6 @@ gui::ElementId tab_element(core::DockLayout const& dock, core::TabId tab)
     auto const* found = std::get_if<core::Island>(core::dock_find_node(dock, *island));
     auto const at = std::find(found->tabs.begin(), found->tabs.end(), tab) - found->tabs.begin();
     return gui::ElementId("island-" + std::to_string(*island) + "-tab-" + std::to_string(at));
-}
-
-// The build names the assistant's service (the value is the process's, written once, before the
-// main view reads it), the panel is opened and its terms check answered.
-void open_chat_with_terms(Workspace& w)
-{
-    kit::bind_text_input_keys(w.app());
-    w.app().bind_keys(app::default_key_bindings());
-    if (!w.view().chat_open)
-        w.in_window([](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
-            toggle_ai_chat_panel(view, window, cx);
-        });
-    // The check the opened panel asks for, answered.
-    w.harness->deliver(net::event::AiTermsStatus { core::TermsStatus { true, true, "2.0" } });
-    // The slot's spring runs to rest.
-    for (int frame = 0; frame < 90; ++frame)
-        w.test().advance_clock(17ms);
-    w.redraw();
 }
 
 // A question typed into the composer and sent with Enter, and its whole answer streamed back.

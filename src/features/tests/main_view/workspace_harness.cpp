@@ -2,10 +2,13 @@
 // test file that includes the harness.
 #include "workspace_harness.h"
 
+#include <kovex/app/actions/default_bindings.h>
 #include <kovex/app/assets/app_asset_source.h>
 #include <kovex/features/feature_views.h>
+#include <kovex/features/main_view/shell.h>
 #include <kovex/features/watchlist/watchlist_view.h>
 #include <kovex/kit/kit_stores.h>
+#include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/storage/paths.h>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace kovex::features::testing {
 
@@ -120,6 +124,22 @@ void stage_from_watchlist(Workspace& w, std::string symbol, bool sell)
     });
     w.redraw();
     w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
+    w.redraw();
+}
+
+void open_chat_with_terms(Workspace& w)
+{
+    kit::bind_text_input_keys(w.app());
+    w.app().bind_keys(app::default_key_bindings());
+    if (!w.view().chat_open)
+        w.in_window([](MainView& view, gui::Window& window, gui::Context<MainView>& cx) {
+            toggle_ai_chat_panel(view, window, cx);
+        });
+    // The check the opened panel asks for, answered.
+    w.harness->deliver(net::event::AiTermsStatus { core::TermsStatus { true, true, "2.0" } });
+    // The slot's spring runs to rest.
+    for (int frame = 0; frame < 90; ++frame)
+        w.test().advance_clock(std::chrono::milliseconds(17));
     w.redraw();
 }
 

@@ -133,4 +133,8 @@ void emit_from_primary(Workspace& w, core::PanelKind kind, Event event)
 // spring at rest.
 void stage_from_watchlist(Workspace& w, std::string symbol, bool sell);
 
+// The assistant's panel opened with the program's key bindings, its terms check answered and its
+// slot's spring run to rest.
+void open_chat_with_terms(Workspace& w);
+
 } // namespace kovex::features::testing
