@@ -4,7 +4,7 @@
 #include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/menu_keys.h>
-#include <kovex/kit/prim/scroll/scrollbar.h>
+#include <kovex/kit/prim/scroll/menu_scroll_sign.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/deferred.h>
@@ -89,14 +89,11 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
     // their sections: room on both sides of a line.
     auto const rule = [&] { return gui::div().flex_none().h(gui::px(1)).m_y(gui::px(4)).bg(divider); };
     auto const room = window.viewport_size().height - panel_top_px - panel_margin_px;
-    auto const scroll
-        = kit::keyed_control_state(window, gui::ElementId(std::string(menu_id)), gui::ScrollHandle {}, app).read(app);
     auto panel = gui::div()
                      .id("app-menu")
                      .w(gui::px(260))
                      .max_h(gui::px(std::max(0.0f, std::min(panel_max_height_px, room))))
                      .overflow_y_scroll()
-                     .track_scroll(scroll)
                      .flex()
                      .flex_col()
                      .p(gui::px(4))
@@ -147,23 +144,8 @@ std::optional<gui::AnyElement> render_app_menu_panel(AppState& state, gui::Windo
         }
     }
     // Cut to the window, the entries scroll, and their bar stays drawn to say so.
-    auto bar = kit::scroll_binding_for_scroll_handle(scroll);
-    bar.id = "app-menu-scrollbar";
-    bar.axes = kit::ScrollbarAxes::Vertical;
-    bar.always_visible = true;
-    auto bar_layer = gui::div()
-                         .absolute()
-                         .top(gui::px(8))
-                         .right(gui::px(1))
-                         .bottom(gui::px(8))
-                         .left(gui::px(1))
-                         .child(std::move(bar));
-    auto placed = gui::div()
-                      .absolute()
-                      .top(gui::px(panel_top_px))
-                      .left(gui::px(8))
-                      .child(std::move(panel))
-                      .child(std::move(bar_layer));
+    auto placed = kit::with_menu_scroll_sign(std::move(panel), gui::ElementId(std::string(menu_id)), window, app);
+    placed.absolute().top(gui::px(panel_top_px)).left(gui::px(8));
     return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(placed))).with_priority(1));
 }
 

@@ -501,7 +501,7 @@ gui::AnyElement WatchlistView::render(gui::Window& window, gui::Context<Watchlis
         })
         .child(width_watcher(*this, cx));
     if (row_menu && !manage_open)
-        root.child(render_row_menu(*this, *row_menu, cx));
+        root.child(render_row_menu(*this, *row_menu, window, cx));
     root.child(render_watchlist_header(*this, window, cx));
     if (!columns && !manage_open)
         root.child(sort_strip(*this, window, cx));

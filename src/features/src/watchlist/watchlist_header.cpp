@@ -21,6 +21,7 @@
 #include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
+#include <kovex/kit/prim/scroll/menu_scroll_sign.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -114,7 +115,7 @@ gui::Div menu_section()
     return section;
 }
 
-gui::AnyElement list_menu(WatchlistView& view, gui::Context<WatchlistView>& cx)
+gui::AnyElement list_menu(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
     auto const self = cx.weak_entity();
@@ -207,7 +208,8 @@ gui::AnyElement list_menu(WatchlistView& view, gui::Context<WatchlistView>& cx)
             vcx.notify();
         })));
     menu.child(std::move(flash));
-    auto animated = kit::animated_with_id(std::move(menu), gui::ElementId("wl-list-menu-enter"), 1, 0, nullptr);
+    auto signed_menu = kit::with_menu_scroll_sign(std::move(menu), gui::ElementId(list_menu_id), window, app);
+    auto animated = kit::animated_with_id(std::move(signed_menu), gui::ElementId("wl-list-menu-enter"), 1, 0, nullptr);
     // Under the list picker, 24 px tall, whose bottom edge is 26 px below the header's top.
     return kit::drop_down_menu(std::move(animated),
         kit::DropDownPlace { .top = design_px(26), .left = design_px(6), .trigger_height = design_px(24) });
@@ -395,7 +397,7 @@ gui::AnyElement render_watchlist_header(WatchlistView& view, gui::Window& window
         header.child(std::move(toolbar));
     }
     if (view.list_menu_open)
-        header.child(list_menu(view, cx));
+        header.child(list_menu(view, window, cx));
     if (view.columns_menu_open && columns && !view.manage_open)
         header.child(columns_menu(view, window, cx));
     return gui::AnyElement(std::move(header));

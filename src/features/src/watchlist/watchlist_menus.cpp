@@ -18,6 +18,7 @@
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
+#include <kovex/kit/prim/scroll/menu_scroll_sign.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -230,7 +231,8 @@ gui::AnyElement render_sort_menu(WatchlistView& view, float anchor_top, gui::Con
         kit::DropDownPlace { .top = design_px(anchor_top - 2), .left = design_px(8), .trigger_height = design_px(20) });
 }
 
-gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::Context<WatchlistView>& cx)
+gui::AnyElement render_row_menu(
+    WatchlistView& view, RowMenu const& menu, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto& app = cx.app();
     auto const self = cx.weak_entity();
@@ -302,7 +304,8 @@ gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::C
                     remove_watchlist_symbol(v, symbol, vcx);
                 }),
             app));
-    auto animated = kit::animated_with_id(std::move(panel), gui::ElementId("wl-row-menu-enter"), 0, 0, nullptr);
+    auto signed_panel = kit::with_menu_scroll_sign(std::move(panel), gui::ElementId(row_menu_id), window, app);
+    auto animated = kit::animated_with_id(std::move(signed_panel), gui::ElementId("wl-row-menu-enter"), 0, 0, nullptr);
     auto anchor = gui::anchored();
     anchor.position(menu.position).snap_to_window_with_margin(8).child(std::move(animated));
     return gui::AnyElement(gui::deferred(gui::AnyElement(std::move(anchor))).with_priority(2));

@@ -10,6 +10,7 @@
 #include <kovex/features/positions/positions_view.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/features/watchlist/watchlist_view.h>
+#include <kovex/kit/tokens/tokens.h>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,19 @@ TEST(WatchlistWorkspace, TheListMenuAt1280By720ReachesExportToCsvByTheWheelAndTh
     ASSERT_TRUE(menu) << "the list menu opened";
     EXPECT_GE(menu->top(), 8) << "inside the window";
     EXPECT_LE(menu->bottom(), 720 - 8) << "inside the window";
+    // Cut to the window, the menu keeps its bar drawn long after it opened.
+    w.test().advance_clock(std::chrono::seconds(5));
+    w.redraw();
+    auto const thumb_colour = kit::theme_color(&kit::ThemePalette::scrollbar_thumb, w.app());
+    std::size_t thumbs = 0;
+    for (auto const& primitive : w.window().scene().primitives) {
+        auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
+        auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
+        if (fill && fill->h == thumb_colour.h && fill->s == thumb_colour.s && fill->l == thumb_colour.l
+            && quad->bounds.size.height > quad->bounds.size.width && menu->contains(quad->bounds.center()))
+            ++thumbs;
+    }
+    EXPECT_EQ(thumbs, 1U) << "the menu shows that it scrolls";
 
     auto const reached = [&](char const* id) {
         auto const item = w.bounds(gui::ElementId(id));

@@ -122,7 +122,8 @@ gui::AnyElement render_sort_menu(WatchlistView& view, float anchor_top, gui::Con
 void toggle_sort_menu(WatchlistView& view, gui::Context<WatchlistView>& cx);
 
 // The row menu for `row_menu`, placed at its pointer position.
-gui::AnyElement render_row_menu(WatchlistView& view, RowMenu const& menu, gui::Context<WatchlistView>& cx);
+gui::AnyElement render_row_menu(
+    WatchlistView& view, RowMenu const& menu, gui::Window& window, gui::Context<WatchlistView>& cx);
 
 // A tooltip with the text and, in the main window, the key the widget's shortcut table binds
 // to the action by default.
