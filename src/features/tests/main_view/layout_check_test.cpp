@@ -5,6 +5,7 @@
 // test-artefacts/layout-check/.
 #include "kit_harness.h"
 #include "layout_check.h"
+#include "layout_check_window.h"
 #include "trading_day.h"
 #include "workspace_harness.h"
 
@@ -36,11 +37,16 @@
 namespace kovex::features {
 namespace {
 
+using testing::dock_screens;
+using testing::essentials_fits;
 using testing::expect_no_faults;
+using testing::MainWindow;
+using testing::Screen;
+using testing::screen_name;
+using testing::screens;
 using testing::theme_name;
 using testing::themes;
 using testing::Workspace;
-using testing::WorkspaceOptions;
 
 // The check itself, on a window drawn for it: a text cut at its clip, a text cut after an
 // ellipsis, two texts over one another, and one drawn over another on an opaque card.
@@ -103,100 +109,6 @@ TEST(LayoutCheckFaults, NameCutTextsAndOverlapsAndLeaveTextsUnderAnOpaqueCardAlo
     }
 }
 
-struct Screen {
-    int width { 0 };
-    int height { 0 };
-    float scale { 1 };
-};
-constexpr std::array<Screen, 4> screens { {
-    { 1280, 720, 1 },
-    { 1920, 1080, 1 },
-    { 2560, 1440, 1 },
-    { 2560, 1440, 2 },
-} };
-// The window's size in logical pixels and its scale.
-std::string screen_name(Screen screen)
-{
-    return std::to_string(static_cast<int>(screen.width / screen.scale)) + "x"
-        + std::to_string(static_cast<int>(screen.height / screen.scale)) + "@"
-        + std::to_string(static_cast<int>(screen.scale));
-}
-
-// The edge of a data table's sideways area that hides columns still to be scrolled into view.
-enum class TableEdge : std::uint8_t { Right, Left };
-
-// The main window signed in with the default dock, at a screen's size and scale, in a theme.
-struct MainWindow {
-    explicit MainWindow(Screen screen, kit::ThemePreset theme, float font_scale = 1)
-        : w(WorkspaceOptions { .dock = {},
-            .size = { screen.width / screen.scale, screen.height / screen.scale },
-            .seed
-            = [font_scale](storage::Stores& files) { storage::set_font_scale(font_scale, files.prefs_store()); } })
-    {
-        w.window().set_scale_factor(screen.scale);
-        kit::set_theme_preset(theme, w.app());
-        w.sign_in();
-        testing::deliver_trading_day(*w.harness);
-        w.redraw();
-        // The workspace fades in after signing in.
-        w.test().advance_clock(std::chrono::seconds(2));
-        w.redraw();
-    }
-
-    // The title bar's buttons and each island's pop-out button, inside the window and not cut
-    // off by what holds them. `sideways` names an element that scrolls its content sideways: a
-    // text it cuts at its left or right edge is shown whole by scrolling it. A data table's
-    // sideways area brings into view what it cuts at its `scrollable` edge: the right one while
-    // the tables show their first columns, the left one once they are scrolled to their last.
-    // With `within`, only the texts drawn inside those areas are looked at.
-    std::vector<std::string> faults(std::optional<gui::ElementId> const& sideways = std::nullopt,
-        TableEdge scrollable = TableEdge::Right, std::vector<gui::Bounds> const& within = {})
-    {
-        testing::GlyphReader const reader(w.app());
-        auto texts = testing::drawn_texts(w.window(), w.app(), reader);
-        if (!within.empty())
-            std::erase_if(texts, [&](testing::DrawnText const& text) {
-                auto const place = text.clip ? text.clip->center() : text.box.center();
-                return std::ranges::none_of(within, [&](gui::Bounds area) { return area.contains(place); });
-            });
-        auto const at_edge
-            = [&](float edge, float clip_edge) { return std::abs(edge - clip_edge) <= testing::layout_slack; };
-        auto const cut_at = [&](testing::DrawnText const& text, gui::Bounds area, bool left, bool right) {
-            return text.clip
-                && ((right && at_edge(area.right(), text.clip->right()) && text.box.right() > area.right())
-                    || (left && at_edge(area.left(), text.clip->left()) && text.box.left() < area.left()));
-        };
-        if (auto const area = sideways ? w.bounds(*sideways) : std::nullopt)
-            std::erase_if(texts, [&](testing::DrawnText const& text) { return cut_at(text, *area, true, true); });
-        auto const tables = sideways_areas();
-        std::erase_if(texts, [&](testing::DrawnText const& text) {
-            return std::ranges::any_of(tables, [&](gui::RenderedElement const* table) {
-                return cut_at(text, table->bounds, scrollable == TableEdge::Left, scrollable == TableEdge::Right);
-            });
-        });
-        auto faults = testing::text_faults(w.window(), texts);
-        std::vector<gui::ElementId> controls { "app-menu-toggle", "toggle-mode", "oet-toggle", "ai-chat-toggle",
-            "settings-toggle", "dock-presets-toggle", "prim-select-trigger" };
-        for (int island = 1; island <= 8; ++island)
-            controls.emplace_back("island-" + std::to_string(island) + "-popout");
-        std::array<gui::ElementId, 3> const scopes { "title-bar-right", "workspace", "dock-root" };
-        for (auto& fault : testing::control_faults(w.window(), controls, scopes))
-            faults.push_back(std::move(fault));
-        return faults;
-    }
-
-    // The areas that scroll their columns sideways: each data table's and the watchlist's quotes.
-    std::vector<gui::RenderedElement const*> sideways_areas()
-    {
-        auto areas = w.window().rendered_all("table-h-scroll");
-        for (auto const* quotes : w.window().rendered_all("wl-table-h"))
-            areas.push_back(quotes);
-        return areas;
-    }
-
-    Workspace w;
-};
-
 class MainWindowLayoutCheck : public ::testing::TestWithParam<std::tuple<Screen, kit::ThemePreset>> { };
 
 TEST_P(MainWindowLayoutCheck, EveryTextOfTheDefaultDockFitsItsPlaceAndNoneOverlapsAnother)
@@ -213,9 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowLayoutCheck,
         return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
             + std::to_string(static_cast<int>(screen.scale)) + theme_name(std::get<1>(info.param));
     });
-
-// A laptop's screen, a small desktop's and a desktop's.
-constexpr std::array<Screen, 3> dock_screens { { { 1280, 720, 1 }, { 1600, 900, 1 }, { 1920, 1080, 1 } } };
 
 // The ladder in the default dock, its symbol held (SPY) or not (QQQ): every control of the
 // toolbar and of the quantity and duration rows is shown whole without scrolling, the ladder
@@ -362,21 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, LadderOrdersLayoutCheck, ::testing::Values(doc
 // at the default font size and at "Larger" (a quarter larger, at scale 2 too): the summary card
 // is shown whole in the height the widget shows (its chart lower or given way), the tape keeps
 // its time column, and no quote of the watchlist is cut short (its columns give way whole).
-struct EssentialsFit {
-    Screen screen;
-    float font_scale;
-};
-constexpr float larger_font = 1.25F;
-constexpr std::array<EssentialsFit, 6> essentials_fits { {
-    { dock_screens[0], 1 },
-    { dock_screens[1], 1 },
-    { dock_screens[2], 1 },
-    { screens[0], larger_font },
-    { screens[1], larger_font },
-    { screens[3], larger_font },
-} };
-
-class DockEssentialsLayoutCheck : public ::testing::TestWithParam<EssentialsFit> { };
+class DockEssentialsLayoutCheck : public ::testing::TestWithParam<testing::EssentialsFit> { };
 
 TEST_P(DockEssentialsLayoutCheck, TheAccountsSummaryAndTheTapesTimesAreShownWhole)
 {
@@ -411,129 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
             + std::to_string(static_cast<int>(screen.scale)) + (info.param.font_scale == 1 ? "" : "Larger");
     });
-
-// What stands beside the dock and narrows it: nothing, the ticket docked in the sidebar, or the
-// assistant's panel.
-enum class SidePanel : std::uint8_t { None, SidebarTicket, Assistant };
-
-std::string side_panel_name(SidePanel panel)
-{
-    switch (panel) {
-    case SidePanel::None: return "";
-    case SidePanel::SidebarTicket: return "SidebarTicket";
-    case SidePanel::Assistant: return "Assistant";
-    }
-    return "";
-}
-
-struct TablesFit {
-    EssentialsFit fit;
-    SidePanel panel;
-};
-constexpr std::array<TablesFit, 10> tables_fits { {
-    { essentials_fits[0], SidePanel::None },
-    { essentials_fits[1], SidePanel::None },
-    { essentials_fits[2], SidePanel::None },
-    { essentials_fits[3], SidePanel::None },
-    { essentials_fits[4], SidePanel::None },
-    { essentials_fits[5], SidePanel::None },
-    { essentials_fits[0], SidePanel::SidebarTicket },
-    { essentials_fits[0], SidePanel::Assistant },
-    { essentials_fits[4], SidePanel::SidebarTicket },
-    { essentials_fits[4], SidePanel::Assistant },
-} };
-
-// The rightmost column header drawn in a sideways area: a data table's or the watchlist's.
-gui::RenderedElement const* last_column_head(gui::Window const& window, gui::RenderedElement const& area)
-{
-    auto const& path = area.id.path;
-    std::vector<gui::ElementId> heads;
-    constexpr std::uint64_t most_columns = 64;
-    for (std::uint64_t column = 0; column < most_columns; ++column)
-        heads.emplace_back("col-head", column);
-    for (auto const column : core::watchlist_columns())
-        heads.emplace_back("wl-th-" + std::string(watchlist::watchlist_column_variant(column)));
-    gui::RenderedElement const* last = nullptr;
-    for (auto const& id : heads)
-        for (auto const* head : window.rendered_all(id))
-            if (head->id.path.size() > path.size() && std::equal(path.begin(), path.end(), head->id.path.begin())
-                && (!last || head->bounds.left() > last->bounds.left()))
-                last = head;
-    return last;
-}
-
-// Every data table of the default dock (positions, orders, the tape) and the watchlist's quote
-// columns, at the default font size and at "Larger", with nothing beside the dock, the sidebar
-// ticket or the assistant: what an area's width cuts at the right is brought into view by its
-// sideways scroll. The check scrolls each area to its end by a sideways wheel over it and looks
-// again: nothing is cut at the right edge any more, and the last column's header is drawn whole.
-class TableColumnsLayoutCheck : public ::testing::TestWithParam<TablesFit> { };
-
-TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTablesSidewaysScroll)
-{
-    auto const [fit, panel] = GetParam();
-    auto const [screen, font_scale] = fit;
-    MainWindow main(screen, kit::ThemePreset::Dark, font_scale);
-    auto name = "tables-" + screen_name(screen) + (font_scale == 1 ? "" : "-larger");
-    if (panel == SidePanel::SidebarTicket) {
-        name += "-ticket";
-        storage::set_ticket_floating(false, main.w.files->prefs_store());
-        testing::stage_from_watchlist(main.w, "AAPL", false);
-        // The sidebar's spring runs to rest frame by frame.
-        for (int frame = 0; frame < 90; ++frame) {
-            main.w.test().advance_clock(std::chrono::milliseconds(17));
-            main.w.redraw();
-        }
-        ASSERT_TRUE(main.w.shows("order-sidebar-slot")) << "the ticket is docked in the sidebar";
-    } else if (panel == SidePanel::Assistant) {
-        name += "-assistant";
-        testing::open_chat_with_terms(main.w);
-        ASSERT_TRUE(main.w.view().chat_open) << "the assistant is open";
-    }
-    main.w.redraw();
-    // Beside a side panel the dock is narrow: the columns are looked at, in the tables' sideways
-    // areas and the chain's header and rows.
-    auto const columns_areas = [&] {
-        std::vector<gui::Bounds> within;
-        if (panel == SidePanel::None)
-            return within;
-        for (auto const* area : main.sideways_areas())
-            within.push_back(area->bounds);
-        for (auto const* id : { "option-chain-columns", "option-chain-rows" })
-            if (auto const bounds = main.w.bounds(id))
-                within.push_back(*bounds);
-        return within;
-    };
-    std::vector<gui::Bounds> areas;
-    for (auto const* area : main.sideways_areas())
-        areas.push_back(area->bounds);
-    ASSERT_GE(areas.size(), 4U) << "the positions, orders and tape tables and the watchlist's quotes are drawn";
-    expect_no_faults(name, main.w.window(), main.faults(std::nullopt, TableEdge::Right, columns_areas()));
-
-    // Figures that come into view may widen their columns: the wheel goes on as a user's would.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto const& area : areas)
-            main.w.test().scroll_wheel(main.w.window(), area.center(), gui::ScrollDelta::pixels({ -100000, 0 }));
-        main.w.redraw();
-    }
-    auto faults = main.faults(std::nullopt, TableEdge::Left, columns_areas());
-    for (auto const* area : main.sideways_areas()) {
-        auto const table = area->id.to_string();
-        auto const* last = last_column_head(main.w.window(), *area);
-        if (!last)
-            faults.push_back("the table " + table + " draws no column header");
-        else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack)
-            faults.push_back("the last column of the table " + table + " is not brought into view sideways");
-    }
-    expect_no_faults(name + "-scrolled", main.w.window(), faults);
-}
-
-INSTANTIATE_TEST_SUITE_P(Screens, TableColumnsLayoutCheck, ::testing::ValuesIn(tables_fits), [](auto const& info) {
-    auto const screen = info.param.fit.screen;
-    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
-        + std::to_string(static_cast<int>(screen.scale)) + (info.param.fit.font_scale == 1 ? "" : "Larger")
-        + side_panel_name(info.param.panel);
-});
 
 // The order entry in the default dock at a laptop's and a desktop's size, rows staged that its
 // send mode does not fit: the text that says so is drawn whole (wrapped where the widget is
