@@ -46,7 +46,8 @@ struct TablesFit {
     testing::EssentialsFit fit;
     SidePanel panel;
 };
-constexpr std::array<TablesFit, 10> tables_fits { {
+constexpr std::array<TablesFit, 11> tables_fits { {
+    { { testing::screens[3], 1 }, SidePanel::None },
     { essentials_fits[0], SidePanel::None },
     { essentials_fits[1], SidePanel::None },
     { essentials_fits[2], SidePanel::None },
