@@ -3,6 +3,7 @@
 # and frame).
 list(APPEND KOVEX_FEATURES_SOURCES
     src/option_chain/chain_column_scrollbar.cpp
+    src/option_chain/chain_row_cache.cpp
     src/option_chain/chain_rows.cpp
     src/option_chain/chain_wait.cpp
     src/option_chain/column_fit.cpp

@@ -28,11 +28,6 @@ gui::Hsla role(std::uint32_t ThemePalette::*member, gui::App& app)
     return theme_color(member, app);
 }
 
-bool quote_flashing(app::StoredQuote const& quote, gui::Instant now)
-{
-    return quote.price_seen_at && now - *quote.price_seen_at < std::chrono::milliseconds(300);
-}
-
 gui::Div cell_box(ChainColumn column)
 {
     auto cell = kit::row_box();
@@ -189,6 +184,11 @@ StrikeRowLook row_look(gui::Pixels rem, ChainRowColors const& colors)
 }
 
 } // namespace
+
+bool quote_flashing(app::StoredQuote const& quote, gui::Instant now)
+{
+    return quote.price_seen_at && now - *quote.price_seen_at < std::chrono::milliseconds(300);
+}
 
 ChainRowColors chain_row_colors(gui::App& app)
 {

@@ -2,6 +2,7 @@
 // and change, the toolbar's two selects, the body by state (loading, failed, empty, or the column
 // header and the virtual strike list), and the canvas search card.
 #include <kovex/features/option_chain/chain_column_scrollbar.h>
+#include <kovex/features/option_chain/chain_row_cache.h>
 #include <kovex/features/option_chain/chain_rows.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 
@@ -279,6 +280,7 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
     auto scope = app::perf_scope_start(app::perf_name::option_chain, app.clock());
     ++renders;
     auto const display = prepare_option_chain(*this, window, cx);
+    this->display = display;
     layout = fitter.fit(
         { chain_bounds->width, chain_bounds->rem, static_cast<float>(window.rem_size()), columns, column_offset });
     column_offset = layout.column_offset;
@@ -323,18 +325,21 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
             root.child(std::move(*overlay));
         auto context = std::make_shared<StrikeRowContext const>(std::move(row_state));
         root.child(column_header_row(*context, app));
-        // Only the rows the list shows are built, from the chain as it stands when it lays them out.
-        // The store is read untracked: the chain's market observer redraws it for its own quotes,
-        // and a quote of any other symbol draws no frame.
+        // Only the rows the list shows are built, from the chain as it stands when it lays them out,
+        // and only those whose content changed since the last frame. The store is read untracked:
+        // the chain's market observer redraws it for its own quotes, and a quote of any other
+        // symbol draws no frame.
+        if (!row_cache)
+            row_cache = std::make_shared<ChainRowCache>();
+        auto look = std::make_shared<ChainRowLook const>(chain_row_look(*this, *context, window));
         auto list = gui::uniform_list(gui::ElementId("option-chain-rows"), display.size(),
-            [display, context, self = cx.weak_entity(), market_entity = market](
-                std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
+            [display, context, look = std::move(look), cache = row_cache, self = cx.weak_entity(),
+                market_entity = market](std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
                 auto const chain = self.upgrade();
                 if (!chain)
                     return std::vector<gui::AnyElement> {};
-                auto const items
-                    = build_chain_items(chain->read(a), market_entity.read_untracked(a), display, first, last);
-                return render_chain_items(0, items.size(), items, *context, w, a);
+                return cache->rows(
+                    chain->read(a), market_entity.read_untracked(a), display, *context, *look, first, last, w, a);
             });
         list.flex_1().w_full().track_scroll(scroll_handle);
         root.child(std::move(list));

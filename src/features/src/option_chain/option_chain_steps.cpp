@@ -287,6 +287,26 @@ ChainDisplayList prepare_option_chain(OptionChainView& view, gui::Window&, gui::
     return ChainDisplayList { window.start, rows.size(), price ? window.price_line : 0, price };
 }
 
+bool chain_shows_any(OptionChainView const& view, std::function<bool(std::string_view)> const& test)
+{
+    if (test(view.underlying))
+        return true;
+    if (view.scroll_handle.row_height() <= 0 || !view.chain)
+        return std::ranges::any_of(view.subscribed_contracts, test);
+    auto const& list = view.display;
+    auto const [first, last] = view.scroll_handle.visible_range();
+    // The chain row an item shows, or the one after the price line for the line itself.
+    auto const row_of
+        = [&](std::size_t item) { return list.window_start + item - (list.price && item > list.price_line ? 1 : 0); };
+    auto const& rows = view.chain->rows;
+    auto const end = std::min(row_of(std::min(last, list.size())), rows.size());
+    for (auto row = row_of(first); row < end; ++row) {
+        if ((rows[row].call && test(*rows[row].call)) || (rows[row].put && test(*rows[row].put)))
+            return true;
+    }
+    return false;
+}
+
 std::vector<ChainListItem> build_chain_items(OptionChainView const& view, app::MarketStore const& store,
     ChainDisplayList const& list, std::size_t first, std::size_t last)
 {

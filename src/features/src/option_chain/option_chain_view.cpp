@@ -76,10 +76,11 @@ void move_cursor(OptionChainView& view, int step, gui::Context<OptionChainView>&
     cx.notify();
 }
 
-// The chain redraws only when a quote of a symbol it subscribes to (the underlying once refreshed,
-// and the contracts near the centre) changed since it last looked, or a quote was removed. A
-// quote at a time arrives as an update of its own, so only the symbol of the store's last update
-// is asked for; after several at once, each of the chain's symbols is.
+// The chain redraws only when a quote of a symbol it shows (the underlying once refreshed, and the
+// contracts of the rows in view) changed since it last looked, or a quote was removed; the other
+// contracts it subscribes are drawn from the store when they come into view. A quote at a time
+// arrives as an update of its own, so only the symbol of the store's last update is asked for;
+// after several at once, each of the chain's shown symbols is.
 void redraw_on_own_quotes(OptionChainView& view, gui::Entity<app::MarketStore>, gui::Context<OptionChainView>& cx)
 {
     auto const& store = view.market.read(cx.app());
@@ -90,8 +91,8 @@ void redraw_on_own_quotes(OptionChainView& view, gui::Entity<app::MarketStore>, 
     auto const ticked = [&](std::string_view symbol) { return app::quoted_since(store, symbol, seen); };
     bool const own = removed
         || (store.seq == seen + 1
-                ? store.last_symbol == view.underlying || view.subscribed_contracts.contains(store.last_symbol)
-                : ticked(view.underlying) || std::ranges::any_of(view.subscribed_contracts, ticked));
+                ? chain_shows_any(view, [&](std::string_view symbol) { return symbol == store.last_symbol; })
+                : chain_shows_any(view, ticked));
     if (own)
         cx.notify();
 }
@@ -144,6 +145,7 @@ gui::Entity<OptionChainView> new_option_chain_view(OptionChainSetup setup, gui::
 void set_chain_rows(OptionChainView& view, std::optional<core::OptionChainRows> rows)
 {
     view.chain = std::move(rows);
+    ++view.chain_version;
     view.strikes.clear();
     if (view.chain)
         for (auto const& row : view.chain->rows)

@@ -10,7 +10,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kovex::features::option_chain {
@@ -88,6 +90,30 @@ TEST(OptionChainLongChain, TheChainCentresOnThePriceWithItsTopRowWhole)
         auto const middle = first + (last - first) / 2;
         EXPECT_LE(middle, line + 2) << "the price line near the middle";
         EXPECT_GE(middle + 2, line) << "the price line near the middle";
+    }
+}
+
+// The chain subscribes contracts a little past the rows in view; a quote of one of those out of
+// view draws no frame of the chain (its row is built from the store when it comes into view), a
+// quote of one in view does.
+TEST(OptionChainLongChain, OnlyAQuoteOfAContractInViewRedrawsTheChain)
+{
+    Chain c(1200);
+    load_long_chain(c);
+    std::optional<int> out_of_view;
+    for (int strike = 300; strike < 500 && !out_of_view; ++strike)
+        if (c.state().subscribed_contracts.contains(call_of(strike)) && !c.has("oc-drag-c-" + std::to_string(strike)))
+            out_of_view = strike;
+    ASSERT_TRUE(out_of_view) << "a subscribed contract below the rows in view";
+    ASSERT_TRUE(c.has("oc-drag-c-301"));
+    int notices = 0;
+    auto const counting = c.t.app().observe(*c.view, [&](gui::Entity<OptionChainView>, gui::App&) { ++notices; });
+    for (auto const& [strike, redraws] :
+        std::array<std::pair<int, bool>, 2> { { { *out_of_view, false }, { 301, true } } }) {
+        notices = 0;
+        features::testing::apply_last_trade(c.t.app(), c.market, call_of(strike), 2.5);
+        EXPECT_EQ(notices > 0, redraws) << strike;
+        c.redraw();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <kovex/app/ports/network_port.h>
 #include <kovex/features/main_view/drag_previews.h>
+#include <kovex/features/option_chain/chain_row_cache.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 #include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/theme/theme_palette.h>
@@ -509,6 +510,39 @@ TEST(OptionChainView, ASidewaysBarShowsTheColumnScrollAndMovesItByWholeColumns)
         auto const moved = column_bar_thumb(c);
         ASSERT_TRUE(moved);
         EXPECT_NEAR(moved->right(), bar->right() - 4, 0.5) << "the thumb stands at the end";
+    }
+}
+
+// Every frame lays the strike list out; a row is built again only when what it shows changed.
+TEST(OptionChainView, AFrameBuildsOnlyTheRowsWhoseContentChanged)
+{
+    Chain c(1200);
+    c.load();
+    c.quote("SPY", 451.0);
+    c.quote("SPY250620C00450000", 3.1, 3.0, 3.2);
+    c.t.advance_clock(400ms);
+    c.redraw();
+    auto const items = c.state().scroll_handle.visible_range().second;
+    ASSERT_EQ(items, 6U) << "five strikes and the price line";
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+        std::uint64_t rows;
+        char const* drawn;
+    };
+    std::array<Case, 4> const cases { {
+        { "a frame for another widget", [&] { c.window->refresh(); }, 0, "3.20" },
+        { "a quote of a contract in view", [&] { c.quote("SPY250620C00450000", 3.4, 3.3, 3.5); }, 1, "3.50" },
+        { "a quote of a contract out of the chain", [&] { c.quote("SPY250620C00999000", 1.0, 0.9, 1.1); }, 0, "3.50" },
+        { "a column moved", [&] { c.act([](OptionChainView& v, auto& cx) { move_chain_column(v, 0, 5, 1, cx); }); },
+            items, "3.50" },
+    } };
+    for (auto const& [what, change, rows, drawn] : cases) {
+        auto const before = c.state().row_cache->rows_built();
+        change();
+        c.redraw();
+        EXPECT_EQ(c.state().row_cache->rows_built() - before, rows) << what;
+        EXPECT_TRUE(c.drew(drawn)) << what;
     }
 }
 

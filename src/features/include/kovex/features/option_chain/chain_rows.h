@@ -36,6 +36,8 @@ struct QuoteTooltips {
 struct ChainRowColors {
     gui::Hsla muted, text, strong, up, down;
     gui::Hsla hover_bg, secondary_active, accent, up_bg, down_bg, surface, focus_ring, border, surface_muted;
+
+    bool operator==(ChainRowColors const&) const = default;
 };
 ChainRowColors chain_row_colors(gui::App& app);
 
@@ -60,6 +62,9 @@ struct StrikeRowContext {
     std::optional<QuoteTooltips> tooltips;
     ChainRowColors colors {};
 };
+
+// Whether the quote's price came in the last 300 ms: its cells light up.
+bool quote_flashing(app::StoredQuote const& quote, gui::Instant now);
 
 // The clipped, shifted box of one side's cells (0 calls, 1 puts).
 gui::Div side_container(gui::Div cells, std::uint8_t side, float offset);

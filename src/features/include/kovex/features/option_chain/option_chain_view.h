@@ -36,6 +36,8 @@
 
 namespace kovex::features::option_chain {
 
+class ChainRowCache;
+
 // The widget's own symbol choice, for its link group.
 struct ChainSymbolChosen {
     std::string symbol;
@@ -102,8 +104,10 @@ struct OptionChainView {
     std::vector<gui::Subscription> subscriptions;
     std::optional<std::string> selected_expiry;
     std::optional<core::OptionChainRows> chain;
-    // The chain's strikes in list order, set with `chain` (`set_chain_rows`).
+    // The chain's strikes in list order, set with `chain` (`set_chain_rows`), and how many times
+    // `chain` was set.
     std::vector<double> strikes;
+    std::uint64_t chain_version { 0 };
     ChainWait wait;
     MetricsState metrics;
     double cursor_strike { 0 };
@@ -128,11 +132,15 @@ struct OptionChainView {
     std::size_t column_offset { 0 };
     std::size_t window_start { 0 };
     std::size_t window_end { 0 };
+    // The display list of the last render, whose items the list's rows in view are.
+    ChainDisplayList display;
     // The contract nearest the underlying's price at the last render; none without either.
     std::optional<std::size_t> atm_index;
     float wheel_remainder { 0 };
     std::uint64_t underlying_generation { 0 };
     std::uint64_t renders { 0 };
+    // The strike rows kept between frames (made at the first render); it counts the rows built.
+    std::shared_ptr<ChainRowCache> row_cache;
     bool refreshed { false };
     bool expiries_loaded { false };
     bool expiries_dirty { false };
@@ -216,6 +224,10 @@ void set_chain_rows(OptionChainView& view, std::optional<core::OptionChainRows> 
 // step looks at beyond the window's bounds is the contracts near the visible rows, whose quotes
 // the chain subscribes, never every strike of a long chain.
 ChainDisplayList prepare_option_chain(OptionChainView& view, gui::Window& window, gui::Context<OptionChainView>& cx);
+
+// Whether `test` holds for the underlying or a contract of a row in view, as the last frame laid
+// the rows out; before the list's first layout, for a contract the chain subscribes.
+bool chain_shows_any(OptionChainView const& view, std::function<bool(std::string_view)> const& test);
 
 // The items [first, last) of the display list built from the chain, the quotes and the metrics as
 // they are now.
