@@ -12,6 +12,11 @@
 #include <kovex/app/state/app_state.h>
 #include <kovex/app/stores/market_store.h>
 #include <kovex/core/clock.h>
+#include <kovex/features/main_view/main_view.h>
+#include <kovex/features/main_view/main_view_port.h>
+#include <kovex/features/main_view/option_chain_widgets.h>
+#include <kovex/features/option_chain/chain_row_cache.h>
+#include <kovex/features/option_chain/option_chain_view.h>
 #include <kovex/net/subscriptions.h>
 #include <kovex/storage/stores.h>
 #include <kovex/testing/allocation_count.h>
@@ -28,6 +33,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -141,6 +147,12 @@ struct SignedInWindow : bench::SignedInMainWindow {
         for (auto& quote : feed_step(step))
             harness->send(std::move(quote));
         harness->test.run_until_parked();
+    }
+    // The dock's option chain.
+    gui::Entity<features::option_chain::OptionChainView> chain()
+    {
+        auto const main = std::dynamic_pointer_cast<features::MainViewHolder>(harness->read().views.main_view);
+        return features::workspace_option_chains(main->main_view().read(app())).front();
     }
     // Lets timers and animations of the sign-in and the quotes run out.
     void settle()
@@ -269,7 +281,11 @@ enum class Feed { SandboxDefault, FiveThousandASecond };
 // fake queues, so it is the UI thread's, with the background pool) is the share of a core the
 // dock costs at that feed. Goals: at most 10 % at the sandbox's feed, 25 % at 5,000 a second.
 // Only the quotes the dock shows build frames: at most two for each slot that carried one of them
-// (its own and the one that ends the flashes it started), and the clock's one a second.
+// (its own and the one that ends the flashes it started), and the clock's one a second. The option
+// chain draws for the slots that carried a quote of a symbol it shows (its underlying, a contract of
+// a row in view), at most three times each (the quote, the end of its flash, the figures worked out
+// from it), and builds a row at most once a render: the frames in between, drawn for the other
+// widgets, lay its rows out again as they were built.
 void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
 {
     SignedInWindow signed_in;
@@ -290,14 +306,28 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     std::uint64_t frames = 0;
     std::uint64_t shown_slots = 0;
     double cpu_seconds = 0;
+    auto const chain = signed_in.chain();
+    auto const chain_shows = [&](std::string const& symbol) {
+        return features::option_chain::chain_shows_any(
+            chain.read(signed_in.app()), [&](std::string_view shown) { return shown == symbol; });
+    };
+    auto const rows_in_view = [&] {
+        auto const [first, last] = chain.read(signed_in.app()).scroll_handle.visible_range();
+        return last - first;
+    };
+    std::uint64_t chain_slots = 0;
+    auto const renders_before = chain.read(signed_in.app()).renders;
+    auto const rows_before = chain.read(signed_in.app()).row_cache->rows_built();
     for (auto _ : state) {
         auto const cpu_before = process_cpu_seconds();
         auto const frames_before = window.frame_count();
         std::size_t sent = 0;
         for (int slot = 0; slot < slots; ++slot) {
             bool shown = false;
+            bool chain_shown = false;
             for (auto const due = per_second * static_cast<std::size_t>(slot + 1) / slots; sent < due; ++sent) {
                 shown = shown || next < signed_in.dock_symbols;
+                chain_shown = chain_shown || (next < signed_in.dock_symbols && chain_shows(symbols[next].symbol));
                 signed_in.harness->send(feed_quote(step, next, symbols[next]));
                 if (++next == count) {
                     next = 0;
@@ -305,6 +335,7 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
                 }
             }
             shown_slots += shown ? 1 : 0;
+            chain_slots += chain_shown ? 1 : 0;
             test.advance_clock(std::chrono::nanoseconds(1'000'000'000 / slots));
             test.run_until_parked();
             if (signed_in.app().draw_windows())
@@ -319,8 +350,25 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
     state.counters["shown_slots_per_s"] = static_cast<double>(shown_slots) / seconds;
     state.counters["quotes_per_s"] = static_cast<double>(per_second);
+    // Per slot that carried a quote the dock shows, or the chain shows.
+    auto const per = [](std::uint64_t count, std::uint64_t slots_seen) {
+        return static_cast<double>(count) / static_cast<double>(std::max<std::uint64_t>(slots_seen, 1));
+    };
+    auto const chain_renders = chain.read(signed_in.app()).renders - renders_before;
+    auto const chain_rows = chain.read(signed_in.app()).row_cache->rows_built() - rows_before;
+    state.counters["frames_per_shown_slot"] = per(frames, shown_slots);
+    state.counters["chain_slots_per_s"] = static_cast<double>(chain_slots) / seconds;
+    state.counters["chain_renders_per_chain_slot"] = per(chain_renders, chain_slots);
+    state.counters["chain_rows_per_chain_slot"] = per(chain_rows, chain_slots);
+    state.counters["chain_rows_per_render"] = per(chain_rows, chain_renders);
+    state.counters["chain_rows_in_view"] = static_cast<double>(rows_in_view());
     if (static_cast<double>(frames) > 2 * static_cast<double>(shown_slots) + seconds)
         state.SkipWithError("the dock built frames for quotes of symbols it does not show");
+    else if (chain_renders > 3 * chain_slots)
+        state.SkipWithError("the option chain drew for quotes of symbols it does not show");
+    // The rows in view and the first row, which the list measures in every frame.
+    else if (chain_rows > (rows_in_view() + 1) * chain_renders)
+        state.SkipWithError("the option chain built rows again whose quotes did not move");
 }
 BENCHMARK_CAPTURE(BM_MainViewDockCpuPerSecond, sandbox_feed, Feed::SandboxDefault)
     ->Unit(benchmark::kMillisecond)
