@@ -2,8 +2,9 @@
 // or three option contracts of each) in a 1600 × 900 headless window inside the kit's root. The
 // first case, also at 20,000 positions over 6,000 underlyings, moves every quote between frames
 // and reports the frame's render-to-paint time (and each phase), the time the view takes to
-// re-price its rows, and the rows built per tick; the second moves one stock's quote, whose group
-// holds options, and reports the same, with the rows a full rebuild builds beside them.
+// re-price its rows, and the rows built per tick, and fails when a tick looks a quote up by its
+// symbol's text; the second moves one stock's quote, whose group holds options, and reports the
+// same, with the rows a full rebuild builds beside them.
 #include <kovex/app/stores/market_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
@@ -152,10 +153,17 @@ void time_ticks(benchmark::State& state, PositionsBench& bench, Tick tick)
         = static_cast<double>(features::positions::positions_table(bench.state(), bench.t.app()).rows.size());
 }
 
+// The rows read their quotes through the slots the build found them in: a tick looks no quote
+// up by its symbol's text.
 void BM_PositionsEveryQuoteMoves(benchmark::State& state)
 {
     PositionsBench bench(static_cast<std::size_t>(state.range(0)));
+    auto const lookups_before = bench.state().counts.quote_lookups;
     time_ticks(state, bench, [&] { bench.tick_all(); });
+    auto const lookups = bench.state().counts.quote_lookups - lookups_before;
+    state.counters["quote_lookups"] = static_cast<double>(lookups);
+    if (lookups != 0)
+        state.SkipWithError("a tick looked quotes up by their symbols' text");
 }
 BENCHMARK(BM_PositionsEveryQuoteMoves)->Arg(200)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 

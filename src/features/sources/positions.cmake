@@ -4,6 +4,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/positions/positions_cells.cpp
     src/positions/positions_closing.cpp
     src/positions/positions_columns.cpp
+    src/positions/positions_quote_slots.cpp
     src/positions/positions_render.cpp
     src/positions/positions_rows.cpp
     src/positions/positions_shortcuts.cpp

@@ -15,12 +15,6 @@ namespace kovex::features::positions {
 
 namespace {
 
-core::Quote const* quote_of(app::MarketStore const& market, std::string_view symbol)
-{
-    auto const* stored = app::find_symbol(market.quotes, symbol);
-    return stored ? &stored->quote : nullptr;
-}
-
 std::optional<double> price_of(core::Quote const* quote)
 {
     return quote ? core::quote_price(*quote) : std::nullopt;
@@ -149,6 +143,18 @@ PositionsSummary summary_from(RowTotals const& totals, std::optional<double> fla
     add_present(summary.pnl_realized, flat_realized);
     summary.open_count = open_count;
     return summary;
+}
+
+core::Quote const* member_quote(PositionsBook& book, std::size_t group, std::size_t member)
+{
+    auto const& held = book.groups[group];
+    return slot_quote(book.quotes, held.first_slot + 1 + member, held.members[member].position->symbol);
+}
+
+core::Quote const* underlying_quote(PositionsBook& book, std::size_t group)
+{
+    auto const& held = book.groups[group];
+    return slot_quote(book.quotes, held.first_slot, held.underlying);
 }
 
 PositionsSummary book_summary(PositionsBook const& book)
@@ -330,15 +336,19 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
         by_underlying[core::underlying_symbol(position.symbol)].push_back(&position);
 
     book.groups.reserve(by_underlying.size());
+    book.quotes = new_quote_slots(by_underlying.size() + open.size(), market);
+    std::size_t slot = 0;
     for (auto& [underlying, members] : by_underlying) {
         std::stable_partition(
             members.begin(), members.end(), [](core::PositionRecord const* p) { return !p->is_option; });
         PositionGroup group;
         group.underlying = underlying;
         group.collapsed = inputs.collapsed_groups.contains(underlying);
-        auto const underlying_last = price_of(quote_of(market, underlying));
+        group.first_slot = slot++;
+        auto const* underlying_quote = slot_quote(book.quotes, group.first_slot, underlying);
+        auto const underlying_last = price_of(underlying_quote);
         for (auto const* position : members) {
-            auto row = build_position_row(*position, quote_of(market, position->symbol), inputs.today);
+            auto row = build_position_row(*position, slot_quote(book.quotes, slot++, position->symbol), inputs.today);
             row.group_key = underlying;
             row.contract = contract_terms(position->symbol);
             row.in_the_money = contract_in_the_money(row.contract, underlying_last);
@@ -349,7 +359,7 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
             group.members.push_back(std::move(row));
         }
         book.group_of.insert_or_assign(underlying, book.groups.size());
-        place_group(group, quote_of(market, underlying), build.rows);
+        place_group(group, underlying_quote, build.rows);
         book.groups.push_back(std::move(group));
     }
     book.targets.reserve(build.symbols.size());
@@ -395,9 +405,24 @@ QuoteTarget quote_target(PositionsBook const& book, std::string_view symbol)
     return target;
 }
 
+bool target_quote_moved(
+    PositionsBook& book, QuoteTarget const& target, app::MarketStore const& market, std::uint64_t seq, bool removed)
+{
+    follow_market(book.quotes, market);
+    auto const group_index = target.member ? target.member->first : target.group.value_or(0);
+    if (target.empty() || group_index >= book.groups.size())
+        return false;
+    auto const& group = book.groups[group_index];
+    auto const slot = target.member ? group.first_slot + 1 + target.member->second : group.first_slot;
+    std::string_view const symbol
+        = target.member ? std::string_view(group.members[target.member->second].position->symbol) : group.underlying;
+    return slot_quoted_since(book.quotes, slot, symbol, seq) || (removed && !slot_quote(book.quotes, slot, symbol));
+}
+
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,
     std::span<QuoteTarget const> changed, app::MarketStore const& market)
 {
+    follow_market(book.quotes, market);
     // Members are priced again in place and only the figures a quote moves reach the table's
     // rows: copying whole rows would copy their texts, position and exits on every tick.
     std::size_t built = 0;
@@ -406,38 +431,21 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
         if (auto const row = member_row(group, index))
             copy_quoted_figures(rows[*row], group.members[index]);
     };
-    // A group's members come one after another in a tick, so the underlying's quote is looked up
-    // once for them.
-    std::optional<std::size_t> quoted_group;
-    core::Quote const* group_quote = nullptr;
-    auto underlying_quote = [&](std::size_t index) {
-        if (quoted_group != index) {
-            quoted_group = index;
-            group_quote = quote_of(market, book.groups[index].underlying);
-        }
-        return group_quote;
-    };
     for (auto const& target : changed) {
         if (auto const at = target.member) {
             auto& group = book.groups[at->first];
             auto& member = group.members[at->second];
-            auto const& symbol = member.position->symbol;
-            auto const* quote = quote_of(market, symbol);
-            if (symbol == group.underlying) {
-                quoted_group = at->first;
-                group_quote = quote;
-            }
-            price_position_row(member, quote, book.today);
+            price_position_row(member, member_quote(book, at->first, at->second), book.today);
             // Only a contract asks for its underlying's price.
-            member.in_the_money
-                = member.contract && contract_in_the_money(member.contract, price_of(underlying_quote(at->first)));
+            member.in_the_money = member.contract
+                && contract_in_the_money(member.contract, price_of(underlying_quote(book, at->first)));
             show_member(group, at->second);
             ++built;
             touched.push_back(at->first);
         }
         if (auto const at = target.group) {
             auto& group = book.groups[*at];
-            auto const underlying_last = price_of(underlying_quote(*at));
+            auto const underlying_last = price_of(underlying_quote(book, *at));
             for (std::size_t i = 0; i < group.members.size(); ++i) {
                 auto& member = group.members[i];
                 bool const in_the_money = contract_in_the_money(member.contract, underlying_last);
@@ -457,7 +465,7 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
         auto const& group = book.groups[index];
         auto& first = rows[group.first_row];
         if (group.grouped()) {
-            sum_group_figures(first, group, underlying_quote(index));
+            sum_group_figures(first, group, underlying_quote(book, index));
             ++built;
         }
         leaves.push_back(row_totals(first));

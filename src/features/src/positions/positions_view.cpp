@@ -84,8 +84,9 @@ std::vector<core::PositionRecord> open_positions_of(PositionsBook const& book)
 // each symbol once. One update is the market's last symbol, looked up by its text; otherwise
 // each of the view's symbols is asked for: a quote updated since, or one gone after a removal,
 // and every symbol when the market started counting again, and its target is the one the last
-// build worked out for it, in the book's order.
-std::vector<QuoteTarget> quotes_changed_since(PositionsView const& view, app::MarketStore const& market)
+// build worked out for it, in the book's order. The stamps are read through the book's quote
+// slots, which find them by text only once.
+std::vector<QuoteTarget> quotes_changed_since(PositionsView& view, app::MarketStore const& market)
 {
     std::vector<QuoteTarget> changed;
     bool const removed = market.removals != view.seen_removals;
@@ -97,12 +98,9 @@ std::vector<QuoteTarget> quotes_changed_since(PositionsView const& view, app::Ma
             changed.push_back(target);
         return changed;
     }
-    auto const moved = [&](std::string const& symbol) {
-        return restarted || app::quoted_since(market, symbol, view.seen_seq)
-            || (removed && !app::find_symbol(market.quotes, symbol));
-    };
     for (auto const& [place, target] : view.book.targets)
-        if (place < view.symbols.size() && moved(view.symbols[place]))
+        if (place < view.symbols.size()
+            && (restarted || target_quote_moved(view.book, target, market, view.seen_seq, removed)))
             changed.push_back(target);
     return changed;
 }
@@ -211,11 +209,14 @@ void positions_on_quotes(PositionsView& view, gui::Context<PositionsView>& cx)
 {
     auto& app = cx.app();
     auto const& market = view.stores.market.read(app);
+    auto const lookups_before = view.book.quotes.text_lookups;
     auto const changed = quotes_changed_since(view, market);
     view.seen_seq = market.seq;
     view.seen_removals = market.removals;
-    if (changed.empty())
+    if (changed.empty()) {
+        view.counts.quote_lookups += view.book.quotes.text_lookups - lookups_before;
         return;
+    }
     view.book.today = market_today(*view.clock);
     std::size_t built = 0;
     view.table_state.update(app, [&](kit::TableState& state, gui::Context<kit::TableState>& scx) {
@@ -225,6 +226,7 @@ void positions_on_quotes(PositionsView& view, gui::Context<PositionsView>& cx)
     });
     ++view.counts.reprices;
     view.counts.rows_built += built;
+    view.counts.quote_lookups += view.book.quotes.text_lookups - lookups_before;
 }
 
 void positions_on_orders(PositionsView& view, gui::Context<PositionsView>& cx)

@@ -13,6 +13,7 @@
 #include <kovex/core/market/quote.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/working_orders.h>
+#include <kovex/features/positions/positions_quote_slots.h>
 #include <kovex/features/positions/positions_totals.h>
 
 #include <chrono>
@@ -128,6 +129,7 @@ struct PositionGroup {
     std::string underlying;
     std::vector<PositionRow> members;
     std::size_t first_row { 0 };
+    std::size_t first_slot { 0 }; // in the book's quote slots: its underlying's, then its members'
     bool collapsed { false };
 
     bool grouped() const { return members.size() >= 2; }
@@ -160,6 +162,9 @@ struct PositionsBook {
     // their members, so that it walks the rows in order. An underlying listed again after its
     // stock's position is left out: it is re-priced once.
     std::vector<SymbolTarget> targets;
+    // Where the market store keeps the quotes of the groups' underlyings and members, found by
+    // text once; the store must be the one a re-pricing is given, or the slots are found again.
+    QuoteSlots quotes;
     std::set<std::string> tickable;
     PositionExitsMap exits;
     std::optional<double> flat_realized; // the flat and closed positions' realized P&L
@@ -196,6 +201,11 @@ RowTotals row_totals(PositionRow const& row);
 
 // What a quote of `symbol` re-prices, by the book's maps.
 QuoteTarget quote_target(PositionsBook const& book, std::string_view symbol);
+
+// Whether the quote a target follows (its position's, else its group's underlying's) was
+// updated after `market`'s count was `seq`, or, when `removed`, is gone from it.
+bool target_quote_moved(
+    PositionsBook& book, QuoteTarget const& target, app::MarketStore const& market, std::uint64_t seq, bool removed);
 
 // Re-prices the rows that read the quotes of `changed` symbols (or targets): each position of such a
 // symbol is built again, a group whose underlying changed gets its in-the-money flags again,

@@ -51,6 +51,7 @@ struct PositionsRefreshCounts {
     std::uint64_t rebuilds { 0 }; // full rebuilds from the stores
     std::uint64_t reprices { 0 }; // quote ticks applied to the rows that show them
     std::uint64_t rows_built { 0 }; // rows built by either
+    std::uint64_t quote_lookups { 0 }; // quotes the ticks looked up in the market by their symbol's text
 };
 
 using PositionColumnEdit = kit::ColumnPickerEvent<PositionColumn>;
