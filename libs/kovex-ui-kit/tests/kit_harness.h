@@ -6,6 +6,7 @@
 #include <kovex/kit/prim/dialog.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/kit/theme/theme_presets.h>
+#include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/div.h>
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace kovex::kit::testing {
 
@@ -41,6 +43,22 @@ public:
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
     }
 };
+
+// The scrollbar thumbs of the last frame that stand upright (a vertical bar's), inside `area`:
+// quads painted in the thumb's colour at rest.
+inline std::vector<gui::Bounds> upright_scroll_thumbs(gui::Window& window, gui::Bounds area)
+{
+    auto const rest = theme_color(&ThemePalette::scrollbar_thumb, window.app());
+    std::vector<gui::Bounds> found;
+    for (auto const& primitive : window.scene().primitives) {
+        auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
+        auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
+        if (fill && fill->h == rest.h && fill->s == rest.s && fill->l == rest.l
+            && quad->bounds.size.height > quad->bounds.size.width && area.contains(quad->bounds.center()))
+            found.push_back(quad->bounds);
+    }
+    return found;
+}
 
 // A TestApp with the interface's faces and icons.
 inline void load_fonts_and_icons(gui::TestApp& t)

@@ -209,6 +209,11 @@ TEST_F(SelectTest, OpeningScrollsTheChoiceIntoViewAndTheWheelScrollsTheList)
     auto const before = read().scroll_handle.scroll().offset().y;
     t.scroll_wheel(window, list->center(), gui::ScrollDelta { gui::ScrollDelta::Unit::Pixels, { 0, 60 } });
     EXPECT_FLOAT_EQ(read().scroll_handle.scroll().offset().y, before + 60);
+
+    // Longer than its panel, the list keeps its bar drawn to show that it scrolls.
+    t.advance_clock(std::chrono::seconds(5));
+    t.run_until_parked();
+    EXPECT_EQ(testing::upright_scroll_thumbs(window, *list).size(), 1U);
 }
 
 TEST_F(SelectTest, TypingFiltersASearchableList)

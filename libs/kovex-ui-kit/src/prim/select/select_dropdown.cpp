@@ -7,6 +7,7 @@
 #include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
+#include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -196,7 +197,16 @@ gui::AnyElement item_list(SelectState const& select, gui::WeakEntity<SelectState
             return rows;
         });
     list.w_full().max_h(max_height).track_scroll(select.scroll_handle);
-    return gui::AnyElement(std::move(list));
+    // A list longer than the panel keeps its bar drawn, to show that it scrolls.
+    auto bar = scroll_binding_for_uniform_list(select.scroll_handle);
+    bar.id = "prim-select-scrollbar";
+    bar.axes = ScrollbarAxes::Vertical;
+    bar.always_visible = true;
+    auto layer = gui::div();
+    layer.absolute().top(gui::px(0)).right(gui::px(0)).bottom(gui::px(0)).left(gui::px(0)).child(std::move(bar));
+    auto box = gui::div();
+    box.relative().w_full().child(std::move(list)).child(std::move(layer));
+    return gui::AnyElement(std::move(box));
 }
 
 gui::Div panel_of(SelectState const& select, gui::WeakEntity<SelectState> const& weak, gui::App& app)
