@@ -22,6 +22,7 @@
 #include <kovex/testing/allocation_count.h>
 
 #include <gui/damage.h>
+#include <gui/layout_passes.h>
 #include <gui/snapshot.h>
 #include <gui/test.h>
 
@@ -286,6 +287,11 @@ enum class Feed { SandboxDefault, FiveThousandASecond };
 // a row in view), at most three times each (the quote, the end of its flash, the figures worked out
 // from it), and builds a row at most once a render: the frames in between, drawn for the other
 // widgets, lay its rows out again as they were built.
+// A frame lays out the window's tree once and, as a root of its own, each row a list shows and the
+// first row each list measures: 73 at 1600 × 900 with the default dock. A widget that lays its
+// content out again within a frame goes past the goal.
+constexpr std::uint64_t most_layout_passes_per_frame = 80;
+
 void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
 {
     SignedInWindow signed_in;
@@ -318,6 +324,7 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     std::uint64_t chain_slots = 0;
     auto const renders_before = chain.read(signed_in.app()).renders;
     auto const rows_before = chain.read(signed_in.app()).row_cache->rows_built();
+    auto const passes_before = gui::layout_passes();
     for (auto _ : state) {
         auto const cpu_before = process_cpu_seconds();
         auto const frames_before = window.frame_count();
@@ -357,6 +364,7 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     auto const chain_renders = chain.read(signed_in.app()).renders - renders_before;
     auto const chain_rows = chain.read(signed_in.app()).row_cache->rows_built() - rows_before;
     state.counters["frames_per_shown_slot"] = per(frames, shown_slots);
+    state.counters["layout_passes_per_frame"] = per(gui::layout_passes() - passes_before, frames);
     state.counters["chain_slots_per_s"] = static_cast<double>(chain_slots) / seconds;
     state.counters["chain_renders_per_chain_slot"] = per(chain_renders, chain_slots);
     state.counters["chain_rows_per_chain_slot"] = per(chain_rows, chain_slots);
@@ -364,6 +372,8 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     state.counters["chain_rows_in_view"] = static_cast<double>(rows_in_view());
     if (static_cast<double>(frames) > 2 * static_cast<double>(shown_slots) + seconds)
         state.SkipWithError("the dock built frames for quotes of symbols it does not show");
+    else if (gui::layout_passes() - passes_before > most_layout_passes_per_frame * frames)
+        state.SkipWithError("a frame of the dock laid its content out more times than its lists show rows");
     else if (chain_renders > 3 * chain_slots)
         state.SkipWithError("the option chain drew for quotes of symbols it does not show");
     // The rows in view and the first row, which the list measures in every frame.

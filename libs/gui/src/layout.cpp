@@ -2,6 +2,7 @@
 // (with a cache of sizes), boxes with an aspect ratio, content deferred until it is asked for,
 // and the origins of the nodes placed.
 #include <gui/layout.h>
+#include <gui/layout_passes.h>
 
 #include "layout_engine.h"
 
@@ -462,6 +463,17 @@ void Engine::append(LayoutStyle const& style, MeasureFn measure)
 
 namespace gui {
 
+namespace {
+
+thread_local std::uint64_t passes_run = 0;
+
+} // namespace
+
+std::uint64_t layout_passes()
+{
+    return passes_run;
+}
+
 struct LayoutEngine::Impl : layout_detail::Engine { };
 
 LayoutEngine::LayoutEngine()
@@ -539,6 +551,7 @@ void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available)
     if (root.index >= impl.nodes.size())
         return;
     ++impl.generation;
+    ++passes_run;
     impl.depth = 0;
     available = { layout_detail::sanitized(available.width), layout_detail::sanitized(available.height) };
     // The root resolves its own fractions against the space it is given.
