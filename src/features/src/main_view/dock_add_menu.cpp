@@ -11,6 +11,7 @@
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
+#include <kovex/kit/prim/scroll/menu_scroll_sign.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -67,7 +68,8 @@ std::string add_menu_dismissal_id(std::uint64_t island)
     return std::string(add_menu_id) + "-" + std::to_string(island);
 }
 
-gui::AnyElement render_dock_add_menu(MainView& view, std::uint64_t island, gui::Window&, gui::Context<MainView>& cx)
+gui::AnyElement render_dock_add_menu(
+    MainView& view, std::uint64_t island, gui::Window& window, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
     auto const self = cx.weak_entity();
@@ -100,7 +102,9 @@ gui::AnyElement render_dock_add_menu(MainView& view, std::uint64_t island, gui::
                 close_add_menu_outside(v, event.position, vcx);
             });
         })
-        .child(kit::animated_with_id(std::move(panel), gui::ElementId("dock-add-menu-enter"), 0, 0, nullptr));
+        .child(kit::animated_with_id(
+            kit::with_menu_scroll_sign(std::move(panel), gui::ElementId(std::string(add_menu_id)), window, app),
+            gui::ElementId("dock-add-menu-enter"), 0, 0, nullptr));
     auto anchor = gui::anchored();
     anchor.snap_to_window_with_margins(add_menu_window_margins)
         .offset({ 0, 4 })

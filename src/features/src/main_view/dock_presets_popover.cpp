@@ -14,6 +14,7 @@
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
+#include <kovex/kit/prim/scroll/menu_scroll_sign.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -220,7 +221,8 @@ gui::AnyElement render_dock_presets_popover(
             self.update(a, [](DockPresetsPanel& p, PresetsContext& cx) { cancel_dock_presets(p, cx); });
         });
     body.child(header(panel, app))
-        .child(preset_list(panel, self, window, app))
+        .child(kit::with_menu_scroll_sign(
+            preset_list(panel, self, window, app), gui::ElementId("dock-presets-list"), window, app))
         .child(save_row(panel, self, window, app))
         .child(message_line(panel, app));
 

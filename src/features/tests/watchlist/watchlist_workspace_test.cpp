@@ -4,13 +4,13 @@
 // wheel, and its list menu keeps every item within reach.
 #include "../main_view/workspace_harness.h"
 #include "../positions/positions_records.h"
+#include "kit_harness.h"
 #include "watchlist_harness.h"
 
 #include <kovex/features/main_view/contract_drop.h>
 #include <kovex/features/positions/positions_view.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
 #include <kovex/features/watchlist/watchlist_view.h>
-#include <kovex/kit/tokens/tokens.h>
 
 #include <gtest/gtest.h>
 
@@ -168,16 +168,7 @@ TEST(WatchlistWorkspace, TheListMenuAt1280By720ReachesExportToCsvByTheWheelAndTh
     // Cut to the window, the menu keeps its bar drawn long after it opened.
     w.test().advance_clock(std::chrono::seconds(5));
     w.redraw();
-    auto const thumb_colour = kit::theme_color(&kit::ThemePalette::scrollbar_thumb, w.app());
-    std::size_t thumbs = 0;
-    for (auto const& primitive : w.window().scene().primitives) {
-        auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
-        auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
-        if (fill && fill->h == thumb_colour.h && fill->s == thumb_colour.s && fill->l == thumb_colour.l
-            && quad->bounds.size.height > quad->bounds.size.width && menu->contains(quad->bounds.center()))
-            ++thumbs;
-    }
-    EXPECT_EQ(thumbs, 1U) << "the menu shows that it scrolls";
+    EXPECT_EQ(kit::testing::upright_scroll_thumbs(w.window(), *menu).size(), 1U) << "the menu shows that it scrolls";
 
     auto const reached = [&](char const* id) {
         auto const item = w.bounds(gui::ElementId(id));
