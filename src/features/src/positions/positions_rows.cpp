@@ -110,16 +110,14 @@ void place_group(PositionGroup& group, core::Quote const* underlying_quote, std:
         rows.push_back(placed_row(member, PositionRowKind::Holding));
 }
 
-// What a quote moves in a member, copied into its row in the table; the texts and the
-// position stay as they are.
-void copy_quoted_figures(PositionRow& row, PositionRow const& member)
+// The figures a quote moves, from the table's row that was priced to the member it shows; the
+// quote itself stays in the row, which draws it.
+void take_priced_figures(PositionRow& member, PositionRow const& row)
 {
-    row.last = member.last;
-    row.pnl_open = member.pnl_open;
-    row.pnl_today = member.pnl_today;
-    row.market_value = member.market_value;
-    row.quote = member.quote;
-    row.in_the_money = member.in_the_money;
+    member.last = row.last;
+    member.pnl_open = row.pnl_open;
+    member.pnl_today = row.pnl_today;
+    member.market_value = row.market_value;
 }
 
 // The table row that shows a group's member, if the group shows it.
@@ -423,23 +421,28 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
     std::span<QuoteTarget const> changed, app::MarketStore const& market)
 {
     follow_market(book.quotes, market);
-    // Members are priced again in place and only the figures a quote moves reach the table's
-    // rows: copying whole rows would copy their texts, position and exits on every tick.
+    // A shown member is priced in its table row, the member taking back the figures its header
+    // sums; a folded one in place. Copying whole rows would copy their texts, position and exits
+    // on every tick, and copying the quote twice, most of a row, costs a busy tick more than the
+    // pricing.
     std::size_t built = 0;
     std::vector<std::size_t> touched;
-    auto show_member = [&](PositionGroup const& group, std::size_t index) {
-        if (auto const row = member_row(group, index))
-            copy_quoted_figures(rows[*row], group.members[index]);
-    };
     for (auto const& target : changed) {
         if (auto const at = target.member) {
             auto& group = book.groups[at->first];
             auto& member = group.members[at->second];
-            price_position_row(member, member_quote(book, at->first, at->second), book.today);
+            auto const* quote = member_quote(book, at->first, at->second);
             // Only a contract asks for its underlying's price.
             member.in_the_money = member.contract
                 && contract_in_the_money(member.contract, price_of(underlying_quote(book, at->first)));
-            show_member(group, at->second);
+            if (auto const row = member_row(group, at->second)) {
+                auto& shown = rows[*row];
+                price_position_row(shown, quote, book.today);
+                shown.in_the_money = member.in_the_money;
+                take_priced_figures(member, shown);
+            } else {
+                price_position_row(member, quote, book.today);
+            }
             ++built;
             touched.push_back(at->first);
         }
@@ -452,12 +455,15 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
                 if (member.in_the_money == in_the_money)
                     continue;
                 member.in_the_money = in_the_money;
-                show_member(group, i);
+                if (auto const row = member_row(group, i))
+                    rows[*row].in_the_money = in_the_money;
             }
             touched.push_back(*at);
         }
     }
-    std::sort(touched.begin(), touched.end());
+    // Targets in the book's order touch their groups in order: a busy tick needs no sort.
+    if (!std::is_sorted(touched.begin(), touched.end()))
+        std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     std::vector<RowTotals> leaves;
     leaves.reserve(touched.size());

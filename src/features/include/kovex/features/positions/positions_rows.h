@@ -124,7 +124,8 @@ std::chrono::year_month_day market_today(core::Clock const& clock);
 
 // The positions of one underlying as the rows show them: members in display order (stock
 // before options, then by symbol), each built as a lone row; `first_row` is where the group
-// starts in the table's rows.
+// starts in the table's rows. A re-pricing keeps a shown member's quote in its table row only
+// (the member keeps the figures its header sums).
 struct PositionGroup {
     std::string underlying;
     std::vector<PositionRow> members;
