@@ -51,15 +51,18 @@ gui::AnyElement loading_state(gui::App& app)
 
 // Records the header's width and the rem size as the frame lays them out, and asks for the
 // frame that shows the fitted value size when either changed.
-gui::AnyElement header_measuring_canvas(std::shared_ptr<HeaderMeasure> measure)
+// A new width or rem size redraws the widget itself, not only the window: it is drawn from its
+// cache until it is told, and the value would stay fitted to the width it had.
+gui::AnyElement header_measuring_canvas(std::shared_ptr<HeaderMeasure> measure, gui::EntityId widget)
 {
     auto measuring = gui::canvas([](gui::Bounds, gui::Window&, gui::App&) {},
-        [measure = std::move(measure)](gui::Bounds bounds, gui::Window& window, gui::App&) {
+        [measure = std::move(measure), widget](gui::Bounds bounds, gui::Window& window, gui::App& app) {
             float const rem = window.rem_size();
             if (measure->width == bounds.size.width && measure->rem == rem)
                 return;
             measure->width = bounds.size.width;
             measure->rem = rem;
+            app.notify(widget);
             window.refresh();
         });
     measuring.absolute().inset(gui::relative(0)).size_full();
@@ -84,8 +87,8 @@ float value_unit_width(std::string const& text, gui::Font const& font, gui::Wind
 }
 
 // The account value with today's change in its badge, whatever range the chart shows.
-gui::AnyElement value_header(
-    AccountDetailsView const& view, AccountSummary const& summary, gui::Window& window, gui::App& app)
+gui::AnyElement value_header(AccountDetailsView const& view, AccountSummary const& summary, gui::EntityId widget,
+    gui::Window& window, gui::App& app)
 {
     auto const text = format_optional_dollars(summary.account_value);
     auto const font = value_font(app);
@@ -111,7 +114,7 @@ gui::AnyElement value_header(
 
     auto header = kit::column_box();
     header.relative().w_full().gap(design_px(4));
-    header.child(header_measuring_canvas(view.header_measure));
+    header.child(header_measuring_canvas(view.header_measure, widget));
     header.child(gui::div()
                      .text_size(design_px(12))
                      .font_weight(500)
@@ -331,7 +334,7 @@ gui::AnyElement AccountDetailsView::render(gui::Window& window, gui::Context<Acc
         .border_color(theme_color(&ThemePalette::border, app))
         .bg(theme_color(&ThemePalette::surface, app))
         .overflow_hidden();
-    summary_card.child(value_header(*this, summary, window, app));
+    summary_card.child(value_header(*this, summary, cx.entity_id(), window, app));
     if (chart_px > 0)
         summary_card.child(chart_area(std::move(chart), chart_px, cx.weak_entity(), app));
     summary_card.child(range_tabs(selected_range, cx.weak_entity(), window, app));

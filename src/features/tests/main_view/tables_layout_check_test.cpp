@@ -45,17 +45,22 @@ std::string side_panel_name(SidePanel panel)
 struct TablesFit {
     testing::EssentialsFit fit;
     SidePanel panel;
+    // At "Larger" beside a side panel on a 1280 × 720 window the Orders island is narrower than
+    // its time column ("2025-01-02 14:33:00"): no sideways scroll can show that column whole.
+    bool orders_time_wider_than_island { false };
 };
-constexpr std::array<TablesFit, 11> tables_fits { {
-    { { testing::screens[3], 1 }, SidePanel::None },
+constexpr std::array<TablesFit, 13> tables_fits { {
     { essentials_fits[0], SidePanel::None },
     { essentials_fits[1], SidePanel::None },
     { essentials_fits[2], SidePanel::None },
     { essentials_fits[3], SidePanel::None },
     { essentials_fits[4], SidePanel::None },
     { essentials_fits[5], SidePanel::None },
+    { { testing::screens[3], 1 }, SidePanel::None },
     { essentials_fits[0], SidePanel::SidebarTicket },
     { essentials_fits[0], SidePanel::Assistant },
+    { essentials_fits[3], SidePanel::SidebarTicket, true },
+    { essentials_fits[3], SidePanel::Assistant, true },
     { essentials_fits[4], SidePanel::SidebarTicket },
     { essentials_fits[4], SidePanel::Assistant },
 } };
@@ -88,7 +93,7 @@ class TableColumnsLayoutCheck : public ::testing::TestWithParam<TablesFit> { };
 
 TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTablesSidewaysScroll)
 {
-    auto const [fit, panel] = GetParam();
+    auto const [fit, panel, orders_time_wider_than_island] = GetParam();
     auto const [screen, font_scale] = fit;
     MainWindow main(screen, kit::ThemePreset::Dark, font_scale);
     auto name = "tables-" + screen_name(screen) + (font_scale == 1 ? "" : "-larger");
@@ -125,7 +130,16 @@ TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTab
     for (auto const* area : main.sideways_areas())
         areas.push_back(area->bounds);
     ASSERT_GE(areas.size(), 4U) << "the positions, orders and tape tables and the watchlist's quotes are drawn";
-    expect_no_faults(name, main.w.window(), main.faults(std::nullopt, TableEdge::Right, columns_areas()));
+    auto first_faults = main.faults(std::nullopt, TableEdge::Right, columns_areas());
+    // The account's value stands whole beside the narrowed dock too.
+    if (panel != SidePanel::None) {
+        testing::GlyphReader const reader(main.w.app());
+        std::array<std::string, 1> const wanted { "$1,282,491.22" };
+        for (auto& fault : testing::unseen_text_faults(
+                 main.w.window(), testing::drawn_texts(main.w.window(), main.w.app(), reader), wanted))
+            first_faults.push_back(std::move(fault));
+    }
+    expect_no_faults(name, main.w.window(), first_faults);
 
     // Figures that come into view may widen their columns: the wheel goes on as a user's would.
     for (int pass = 0; pass < 2; ++pass) {
@@ -139,7 +153,10 @@ TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTab
         auto const* last = last_column_head(main.w.window(), *area);
         if (!last)
             faults.push_back("the table " + table + " draws no column header");
-        else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack)
+        else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack
+            && !(orders_time_wider_than_island
+                && table.ends_with("order-history > table-h-scroll-wrap > table-h-scroll")
+                && last->bounds.size.width > area->bounds.size.width))
             faults.push_back("the last column of the table " + table + " is not brought into view sideways");
     }
     expect_no_faults(name + "-scrolled", main.w.window(), faults);
