@@ -9,9 +9,13 @@
 
 namespace kovex::app {
 
+// Not noexcept, so that the standard library keeps each entry's hash beside it (it does so for
+// a hash that may throw): a lookup then compares texts only where the hashes match, and walking
+// a bucket reads no other entry's text, which in a map of thousands of symbols is most of a
+// lookup's cost.
 struct SymbolHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view> {}(text); }
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
 };
 
 template<typename V>
