@@ -46,10 +46,10 @@ core::Quote const* slot_quote(QuoteSlots& slots, std::size_t index, std::string_
     return stored ? &stored->quote : nullptr;
 }
 
-bool slot_quoted_since(QuoteSlots& slots, std::size_t index, std::string_view symbol, std::uint64_t seq)
+bool slot_moved(QuoteSlots& slots, std::size_t index, std::string_view symbol, std::uint64_t seq, bool removed)
 {
-    auto const* stamp = located(slots, index, symbol).stamp;
-    return stamp && *stamp > seq;
+    auto const& slot = located(slots, index, symbol);
+    return (slot.stamp && *slot.stamp > seq) || (removed && !slot.quote);
 }
 
 } // namespace kovex::features::positions

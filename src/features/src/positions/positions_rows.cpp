@@ -361,9 +361,16 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
         book.groups.push_back(std::move(group));
     }
     book.targets.reserve(build.symbols.size());
-    for (std::size_t i = 0; i < build.symbols.size(); ++i)
-        if (i < book.open_count || !app::find_symbol(book.member_of, build.symbols[i]))
-            book.targets.push_back({ i, quote_target(book, build.symbols[i]) });
+    for (std::size_t i = 0; i < build.symbols.size(); ++i) {
+        if (i >= book.open_count && app::find_symbol(book.member_of, build.symbols[i]))
+            continue;
+        auto const target = quote_target(book, build.symbols[i]);
+        if (target.empty())
+            continue;
+        auto const& group = book.groups[target.member ? target.member->first : *target.group];
+        book.targets.push_back(
+            { i, target, target.member ? group.first_slot + 1 + target.member->second : group.first_slot });
+    }
     auto const place_in_book = [](SymbolTarget const& s) {
         auto const& t = s.target;
         return t.member ? *t.member : std::pair { t.group.value_or(0), std::size_t { 0 } };
@@ -401,20 +408,6 @@ QuoteTarget quote_target(PositionsBook const& book, std::string_view symbol)
     if (auto const* at = contract ? nullptr : app::find_symbol(book.group_of, symbol))
         target.group = *at;
     return target;
-}
-
-bool target_quote_moved(
-    PositionsBook& book, QuoteTarget const& target, app::MarketStore const& market, std::uint64_t seq, bool removed)
-{
-    follow_market(book.quotes, market);
-    auto const group_index = target.member ? target.member->first : target.group.value_or(0);
-    if (target.empty() || group_index >= book.groups.size())
-        return false;
-    auto const& group = book.groups[group_index];
-    auto const slot = target.member ? group.first_slot + 1 + target.member->second : group.first_slot;
-    std::string_view const symbol
-        = target.member ? std::string_view(group.members[target.member->second].position->symbol) : group.underlying;
-    return slot_quoted_since(book.quotes, slot, symbol, seq) || (removed && !slot_quote(book.quotes, slot, symbol));
 }
 
 std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>& rows, PositionsSummary& summary,

@@ -98,9 +98,10 @@ std::vector<QuoteTarget> quotes_changed_since(PositionsView& view, app::MarketSt
             changed.push_back(target);
         return changed;
     }
-    for (auto const& [place, target] : view.book.targets)
+    follow_market(view.book.quotes, market);
+    for (auto const& [place, target, slot] : view.book.targets)
         if (place < view.symbols.size()
-            && (restarted || target_quote_moved(view.book, target, market, view.seen_seq, removed)))
+            && (restarted || slot_moved(view.book.quotes, slot, view.symbols[place], view.seen_seq, removed)))
             changed.push_back(target);
     return changed;
 }

@@ -37,7 +37,8 @@ void follow_market(QuoteSlots& slots, app::MarketStore const& market);
 // none.
 core::Quote const* slot_quote(QuoteSlots& slots, std::size_t index, std::string_view symbol);
 
-// Whether the quote of `symbol` in slot `index` was updated after the store's count was `seq`.
-bool slot_quoted_since(QuoteSlots& slots, std::size_t index, std::string_view symbol, std::uint64_t seq);
+// Whether the quote of `symbol` in slot `index` was updated after the store's count was `seq`,
+// or, when the store `removed` quotes since, is gone.
+bool slot_moved(QuoteSlots& slots, std::size_t index, std::string_view symbol, std::uint64_t seq, bool removed);
 
 } // namespace kovex::features::positions

@@ -146,10 +146,12 @@ struct QuoteTarget {
     bool empty() const { return !member && !group; }
 };
 
-// A symbol by its place in a build's `symbols`, and what its quote re-prices.
+// A symbol by its place in a build's `symbols`, what its quote re-prices, and the slot of that
+// quote in the book's quote slots (its position's, else its underlying's).
 struct SymbolTarget {
     std::size_t place { 0 };
     QuoteTarget target;
+    std::size_t slot { 0 };
 };
 
 // What the last full build decided from the positions and the orders, kept so that a quote
@@ -202,11 +204,6 @@ RowTotals row_totals(PositionRow const& row);
 
 // What a quote of `symbol` re-prices, by the book's maps.
 QuoteTarget quote_target(PositionsBook const& book, std::string_view symbol);
-
-// Whether the quote a target follows (its position's, else its group's underlying's) was
-// updated after `market`'s count was `seq`, or, when `removed`, is gone from it.
-bool target_quote_moved(
-    PositionsBook& book, QuoteTarget const& target, app::MarketStore const& market, std::uint64_t seq, bool removed);
 
 // Re-prices the rows that read the quotes of `changed` symbols (or targets): each position of such a
 // symbol is built again, a group whose underlying changed gets its in-the-money flags again,
