@@ -9,6 +9,7 @@
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/prim/scroll/menu_scroll_sign.h>
@@ -34,8 +35,9 @@ constexpr std::string_view add_menu_id = "dock-add-menu";
 // The menu stays clear of the title bar above and 8 px inside the window's other sides.
 constexpr gui::Edges<gui::Pixels> add_menu_window_margins { 46, 8, 8, 8 };
 
-gui::AnyElement render_add_widget_row(
-    core::DockLayout const& layout, std::uint64_t island, core::PanelKind kind, gui::Context<MainView>& cx)
+// A row: a click, or Enter while the keys highlight it, adds the widget.
+gui::AnyElement render_add_widget_row(core::DockLayout const& layout, std::uint64_t island, core::PanelKind kind,
+    kit::MenuItems& keys, gui::Context<MainView>& cx)
 {
     auto& app = cx.app();
     auto row = kit::check_menu_item(
@@ -48,12 +50,12 @@ gui::AnyElement render_add_widget_row(
                    .size(gui::px(16))
                    .flex_none()
                    .text_color(theme_color(&ThemePalette::text_muted, app)))
-        .on_click([self = cx.weak_entity(), island, kind](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+        .on_drag(add_menu_drag_payload(layout, kind), kind_drag_preview);
+    return gui::AnyElement(keys.item(
+        std::move(row), [self = cx.weak_entity(), island, kind](gui::ClickEvent const&, gui::Window&, gui::App& a) {
             self.update(
                 a, [&](MainView& v, gui::Context<MainView>& vcx) { add_dock_widget_from_menu(v, island, kind, vcx); });
-        })
-        .on_drag(add_menu_drag_payload(layout, kind), kind_drag_preview);
-    return gui::AnyElement(std::move(row));
+        }));
 }
 
 } // namespace
@@ -88,8 +90,10 @@ gui::AnyElement render_dock_add_menu(
                    .pb(gui::px(2))
                    .pl(gui::px(8))
                    .child(std::string("Add widget")));
+    // Down, Up, Home, End and Enter wherever the pointer is, as in every other open menu.
+    kit::MenuItems keys(cx.entity_id(), add_menu_id, app);
     for (auto const kind : add_menu_kinds)
-        panel.child(render_add_widget_row(view.dock, island, kind, cx));
+        panel.child(render_add_widget_row(view.dock, island, kind, keys, cx));
     auto holder = gui::div();
     holder.occlude()
         .on_mouse_down_out([self, island](gui::MouseDownEvent const& event, gui::Window&, gui::App& a) {

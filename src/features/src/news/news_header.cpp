@@ -15,6 +15,7 @@
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/input/input_field.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -241,26 +242,28 @@ gui::AnyElement sources_menu(NewsView const& view, gui::WeakEntity<NewsView> sel
         .overflow_y_scroll();
     panel.child(kit::menu_bounds_probe(kit::entity_menu_key(view.entity_id)).absolute().size_full());
     panel.child(menu_section_label("Show news for", app));
+    // Down, Up, Home, End and Enter wherever the pointer is, as in every other open menu.
+    kit::MenuItems keys(view.entity_id, news_sources_menu_id, app);
     auto positions_item = kit::check_menu_item(
         gui::ElementId("news-src-positions"), fmt::format("Positions ({})", positions.size()), false, app);
     if (positions.empty())
         positions_item.opacity(0.5f);
-    panel.child(std::move(positions_item).on_click(replace_with(self, positions)));
+    panel.child(keys.item(std::move(positions_item), replace_with(self, positions)));
     if (!watchlists.empty()) {
         panel.child(kit::surface_muted_block(app));
         panel.child(menu_section_label("Watchlists", app));
         for (std::size_t i = 0; i < watchlists.size(); ++i)
-            panel.child(
+            panel.child(keys.item(
                 kit::check_menu_item(gui::ElementId("news-src-wl", i),
                     fmt::format("{} ({})", watchlists[i].name, watchlists[i].symbols.size()), false, app)
                     .relative()
-                    .child(position_log_probe("kovex::features::news", fmt::format("news source watchlist {}", i)))
-                    .on_click(replace_with(self, watchlists[i].symbols)));
+                    .child(position_log_probe("kovex::features::news", fmt::format("news source watchlist {}", i))),
+                replace_with(self, watchlists[i].symbols)));
     }
     panel.child(kit::surface_muted_block(app));
-    panel.child(kit::check_menu_item(
-        gui::ElementId("news-src-reset"), fmt::format("Reset to {}", news_default_symbol), false, app)
-                    .on_click(replace_with(self, { std::string(news_default_symbol) })));
+    panel.child(keys.item(kit::check_menu_item(gui::ElementId("news-src-reset"),
+                              fmt::format("Reset to {}", news_default_symbol), false, app),
+        replace_with(self, { std::string(news_default_symbol) })));
 
     auto anchor = gui::div();
     // The anchor keeps the pointer from what lies beneath: a blocker inside it would hide the

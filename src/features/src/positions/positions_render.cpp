@@ -17,6 +17,7 @@
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/drop_down.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -159,6 +160,8 @@ gui::AnyElement render_row_menu(
         })
         .child(kit::menu_bounds_probe(kit::entity_menu_key(cx.entity_id()) | 2u).absolute().size_full())
         .child(kit::truncated(kit::menu_caption(resolved.title, app)));
+    // Down, Up, Home, End and Enter wherever the pointer is, as in every other open menu.
+    kit::MenuItems keys(cx.entity_id(), row_menu_id, app);
     for (auto const& action : resolved.actions) {
         auto item = kit::check_menu_item(
             gui::ElementId("pos-rowmenu-" + std::string(action.id)), std::string(action.label), false, app);
@@ -167,11 +170,11 @@ gui::AnyElement render_row_menu(
             item.text_color(theme_color(&ThemePalette::down, app));
         if (auto const key = hints ? default_key_label(action.shortcut) : std::nullopt)
             item.child(kit::muted_chip(*key, app));
-        item.on_click(in_view(
-            self, [key = menu.key, id = std::string(action.id)](PositionsView& v, gui::Context<PositionsView>& vcx) {
-                run_positions_row_menu_item(v, key, id, vcx);
-            }));
-        panel.child(std::move(item));
+        panel.child(keys.item(std::move(item),
+            in_view(self,
+                [key = menu.key, id = std::string(action.id)](PositionsView& v, gui::Context<PositionsView>& vcx) {
+                    run_positions_row_menu_item(v, key, id, vcx);
+                })));
     }
     auto anchor = gui::anchored();
     anchor.position(menu.at).child(

@@ -189,6 +189,36 @@ TEST(DockWorkspace, TheAddMenuBringsBackAHiddenPrimaryAndOtherwiseAddsAnInstance
     EXPECT_TRUE(w.drew_text("Watchlist 2"));
 }
 
+TEST(DockWorkspace, TheAddMenuTakesTheKeysWhereverThePointerIs)
+{
+    Workspace w({ .dock = std::nullopt, .size = { 1600, 900 }, .seed = {} });
+    w.sign_in();
+    w.test().click(w.window(), gui::ElementId("island-7-add"));
+    w.test().advance_clock(std::chrono::milliseconds(500));
+    w.redraw();
+    auto const menu = w.bounds("dock-add-menu");
+    ASSERT_TRUE(menu);
+    gui::Point<gui::Pixels> const away { menu->left() > 200 ? menu->left() - 150 : menu->right() + 150,
+        menu->center().y };
+    w.test().mouse_move(w.window(), away);
+    ASSERT_FALSE(menu->contains(away));
+    auto const instances = w.view().dock.next_instance;
+    // End goes to the last row, Home back to the first, Down to the second; Enter adds it.
+    for (auto const* key : { "end", "home", "down" })
+        EXPECT_TRUE(w.test().press(w.window(), key)) << key << " is the menu's";
+    w.redraw();
+    auto const second = add_menu_kinds[1];
+    auto const* row = w.test().element(w.window(), gui::ElementId(add_menu_row_id(7, second)));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->style.background) << "the highlighted row looks hovered";
+    w.test().press(w.window(), "enter");
+    w.redraw();
+    EXPECT_FALSE(w.shows("dock-add-menu")) << "Enter chose the row and closed the menu";
+    bool const added = core::dock_find_island_of_tab(w.view().dock, { second, 0 }) == 7u
+        || core::dock_find_island_of_tab(w.view().dock, { second, instances + 1 }) == 7u;
+    EXPECT_TRUE(added) << "the second row's widget is in the island";
+}
+
 TEST(DockWorkspace, EveryAddMenuRowShowsItsKindsIconInTheMutedColour)
 {
     Workspace w({ .dock = std::nullopt, .size = { 1600, 900 }, .seed = {} });

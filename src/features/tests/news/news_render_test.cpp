@@ -273,6 +273,15 @@ TEST(NewsHeader, TheSourcesMenuReplacesTheSymbols)
     w.t.click(*w.window, "news-src-reset");
     EXPECT_THAT(w.state().symbols, ElementsAre("SPY"));
 
+    // The keys choose wherever the pointer is: Down to "Positions (2)", Down to "Tech (3)", Enter.
+    w.t.click(*w.window, "news-sources");
+    w.t.mouse_move(*w.window, { 5, 650 });
+    EXPECT_TRUE(w.t.press(*w.window, "down"));
+    EXPECT_TRUE(w.t.press(*w.window, "down"));
+    EXPECT_TRUE(w.t.press(*w.window, "enter"));
+    EXPECT_THAT(w.state().symbols, ElementsAre("NVDA", "AMD"));
+    EXPECT_FALSE(w.state().sources_menu_open);
+
     w.t.click(*w.window, "news-sources");
     w.t.click(*w.window, gui::Point<gui::Pixels> { 5, 650 });
     EXPECT_FALSE(w.state().sources_menu_open) << "a press outside closes it";

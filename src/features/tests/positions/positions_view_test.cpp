@@ -66,6 +66,31 @@ TEST(PositionsView, CloseAndBuyMoreStageAStockOrderWithoutAPrice)
     }
 }
 
+TEST(PositionsView, TheRowMenuTakesTheKeysWhereverThePointerIs)
+{
+    PositionsWidget w;
+    w.snapshot({ holding("AAPL", 100, 150) });
+    open_menu_on(w, 0);
+    ASSERT_TRUE(w.shows("pos-rowmenu-close"));
+    auto const menu = *w.t.bounds(*w.window, gui::ElementId("pos-row-menu"));
+    gui::Point<gui::Pixels> const away { menu.right() + 40, menu.bottom() + 40 };
+    w.t.mouse_move(*w.window, away);
+    ASSERT_FALSE(menu.contains(away));
+    // End highlights the last item ("Close"), as the pointer over it would; Enter chooses it.
+    EXPECT_TRUE(w.t.press(*w.window, "end"));
+    w.redraw();
+    auto const* last = w.t.element(*w.window, gui::ElementId("pos-rowmenu-close"));
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->style.background) << "the highlighted item looks hovered";
+    EXPECT_TRUE(w.t.press(*w.window, "enter"));
+    w.redraw();
+    EXPECT_FALSE(w.state().row_menu) << "Enter chose it and the menu closed";
+    ASSERT_EQ(w.intents.size(), 1u);
+    PositionsTicketIntent const expected { StageOrder {
+        std::nullopt, "AAPL", 100, core::OrderSide::Sell, std::nullopt, std::nullopt } };
+    EXPECT_EQ(w.intents.front(), expected);
+}
+
 TEST(PositionsView, TickedContractsCloseAsOneMultiLegOrder)
 {
     PositionsWidget w;
