@@ -10,6 +10,7 @@
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/drop_down.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/prim/tooltip.h>
@@ -40,16 +41,16 @@ constexpr std::array<std::uint32_t, core::link_color_count> link_color_rgb {
 constexpr float dock_chip_size = 18;
 constexpr float canvas_chip_size = 28;
 
-gui::AnyElement link_row(
-    std::string id, std::optional<core::LinkColor> choice, bool current, LinkChoice const& choose, gui::App& app)
+gui::AnyElement link_row(std::string id, std::optional<core::LinkColor> choice, bool current, LinkChoice const& choose,
+    kit::MenuItems& keys, gui::App& app)
 {
     auto label = std::string(choice ? core::enum_name(*choice, core::link_color_names) : std::string_view("None"));
     auto probe = position_log_probe("kovex::features::main_view::dock", "link menu " + label);
     auto row = kit::check_menu_item(
         gui::ElementId(std::move(id)), link_group_dot(choice, 10, app), std::move(label), current, app);
     row.relative().child(std::move(probe));
-    row.on_click([choose, choice](gui::ClickEvent const&, gui::Window&, gui::App& a) { choose(choice, a); });
-    return gui::AnyElement(std::move(row));
+    return gui::AnyElement(keys.item(
+        std::move(row), [choose, choice](gui::ClickEvent const&, gui::Window&, gui::App& a) { choose(choice, a); }));
 }
 
 template<typename Event, typename F>
@@ -76,8 +77,8 @@ gui::AnyElement link_group_dot(std::optional<core::LinkColor> color, float diame
                                .bg(color ? link_color_value(*color) : theme_color(&ThemePalette::text_muted, app)));
 }
 
-gui::AnyElement link_group_menu(
-    std::string const& prefix, std::optional<core::LinkColor> current, LinkChoice choose, gui::App& app)
+gui::AnyElement link_group_menu(std::string const& prefix, std::optional<core::LinkColor> current, LinkChoice choose,
+    kit::MenuItems& keys, gui::App& app)
 {
     auto column = kit::column_box();
     column.child(gui::div()
@@ -86,10 +87,10 @@ gui::AnyElement link_group_menu(
                      .text_color(theme_color(&ThemePalette::text_muted, app))
                      .p_x(gui::px(8))
                      .child(std::string("Link")));
-    column.child(link_row(prefix + "0", std::nullopt, !current, choose, app));
+    column.child(link_row(prefix + "0", std::nullopt, !current, choose, keys, app));
     for (std::size_t i = 0; i < core::link_color_count; ++i) {
         auto const color = static_cast<core::LinkColor>(i);
-        column.child(link_row(prefix + std::to_string(i + 1), color, current == color, choose, app));
+        column.child(link_row(prefix + std::to_string(i + 1), color, current == color, choose, keys, app));
     }
     return gui::AnyElement(std::move(column));
 }
@@ -169,6 +170,8 @@ gui::AnyElement render_link_menu(
         bounds->link_chip = b;
     }));
 
+    // Down, Up, Home, End and Enter wherever the pointer is, as in every other open menu.
+    kit::MenuItems keys(cx.entity_id(), "link-menu", app);
     auto panel = kit::popover_surface(app);
     panel.id("link-menu")
         .relative()
@@ -181,7 +184,7 @@ gui::AnyElement render_link_menu(
                 self.update(
                     a, [&](MainView& v, gui::Context<MainView>& vcx) { apply_link_menu_choice(v, ref, choice, vcx); });
             },
-            app));
+            keys, app));
     auto menu = gui::div();
     menu.occlude()
         .on_mouse_down_out(in_view<gui::MouseDownEvent>(self,

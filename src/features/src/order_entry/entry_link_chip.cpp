@@ -7,6 +7,7 @@
 
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -90,6 +91,8 @@ gui::AnyElement render_entry_link_chip(OrderEntryView& view, gui::Window& window
             std::move(chip), gui::ElementId("oe-link-chip-tip"), link_chip_tooltip(view.link_color), window, app))));
 
     chip.bg(theme_color(&ThemePalette::hover_bg, app));
+    // Down, Up, Home, End and Enter wherever the pointer is, as in every other open menu.
+    kit::MenuItems keys(cx.entity_id(), link_menu_id, app);
     auto panel = kit::popover_surface(app);
     panel.id(gui::ElementId(std::string(link_menu_id)))
         .relative()
@@ -102,7 +105,7 @@ gui::AnyElement render_entry_link_chip(OrderEntryView& view, gui::Window& window
                     choose_entry_link_color(v, color, vcx);
                 });
             },
-            app));
+            keys, app));
     auto menu = gui::div();
     menu.occlude()
         .on_mouse_down_out([self](gui::MouseDownEvent const& event, gui::Window&, gui::App& a) {

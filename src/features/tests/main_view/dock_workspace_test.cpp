@@ -324,6 +324,15 @@ TEST(DockWorkspace, LinkableWidgetsCarryALinkChipWhoseMenuPutsThemIntoAColour)
     w.redraw();
     EXPECT_FALSE(w.view().link_menu_for);
     EXPECT_EQ(w.dock_saves(), 0u);
+
+    // The keys choose wherever the pointer is: End goes to the last colour, Enter takes it.
+    press(w.centre("link-chip-dock-Watchlist"));
+    w.test().mouse_move(w.window(), w.centre("island-3"));
+    EXPECT_TRUE(w.test().press(w.window(), "end"));
+    EXPECT_TRUE(w.test().press(w.window(), "enter"));
+    w.redraw();
+    EXPECT_FALSE(w.view().link_menu_for);
+    EXPECT_EQ(w.view().dock.links.at({ PanelKind::Watchlist, 0 }), core::link_color_count - 1);
 }
 
 TEST(DockWorkspace, AnOptionContractDroppedOnAWidgetThatCannotShowOneIsRefusedWithAWarning)

@@ -7,6 +7,8 @@
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/widget_ref.h>
 
+#include <kovex/kit/prim/menu_keys.h>
+
 #include <gui/app.h>
 #include <gui/color.h>
 #include <gui/element.h>
@@ -26,8 +28,9 @@ gui::AnyElement link_group_dot(std::optional<core::LinkColor> color, float diame
 using LinkChoice = std::function<void(std::optional<core::LinkColor>, gui::App&)>;
 // The caption "Link", then the rows "None" and the six colours, with the element ids `prefix`
 // followed by 0 for "None" and the colour's number plus 1; the current choice carries the check.
-gui::AnyElement link_group_menu(
-    std::string const& prefix, std::optional<core::LinkColor> current, LinkChoice choose, gui::App& app);
+// The rows are the open menu's items for its keys.
+gui::AnyElement link_group_menu(std::string const& prefix, std::optional<core::LinkColor> current, LinkChoice choose,
+    kit::MenuItems& keys, gui::App& app);
 
 // "link-chip-dock-Chart", "link-chip-dock-Chart#3", "link-chip-canvas-7".
 std::string link_chip_id(WidgetRef const& ref);
