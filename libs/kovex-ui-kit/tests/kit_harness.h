@@ -5,6 +5,7 @@
 
 #include <kovex/kit/prim/dialog.h>
 #include <kovex/kit/prim/root.h>
+#include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/theme/theme_presets.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -44,17 +45,22 @@ public:
     }
 };
 
-// The scrollbar thumbs of the last frame that stand upright (a vertical bar's), inside `area`:
-// quads painted in the thumb's colour at rest.
-inline std::vector<gui::Bounds> upright_scroll_thumbs(gui::Window& window, gui::Bounds area)
+// The scrollbar thumbs of the last frame along `axis` (an upright thumb is a vertical bar's), inside
+// `area`: quads painted in the thumb's colour, at rest or under the pointer.
+inline std::vector<gui::Bounds> scroll_thumbs(gui::Window& window, gui::Bounds area, ScrollbarAxis axis)
 {
+    auto const same_hue = [](gui::Hsla a, gui::Hsla b) { return a.h == b.h && a.s == b.s && a.l == b.l; };
     auto const rest = theme_color(&ThemePalette::scrollbar_thumb, window.app());
+    auto const hover = theme_color(&ThemePalette::scrollbar_thumb_hover, window.app());
     std::vector<gui::Bounds> found;
     for (auto const& primitive : window.scene().primitives) {
         auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
         auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
-        if (fill && fill->h == rest.h && fill->s == rest.s && fill->l == rest.l
-            && quad->bounds.size.height > quad->bounds.size.width && area.contains(quad->bounds.center()))
+        if (!fill || !(same_hue(*fill, rest) || same_hue(*fill, hover)) || !(fill->a > 0)
+            || !area.contains(quad->bounds.center()))
+            continue;
+        auto const size = quad->bounds.size;
+        if (axis == ScrollbarAxis::Vertical ? size.height > size.width : size.width > size.height)
             found.push_back(quad->bounds);
     }
     return found;

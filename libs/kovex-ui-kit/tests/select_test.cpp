@@ -213,7 +213,7 @@ TEST_F(SelectTest, OpeningScrollsTheChoiceIntoViewAndTheWheelScrollsTheList)
     // Longer than its panel, the list keeps its bar drawn to show that it scrolls.
     t.advance_clock(std::chrono::seconds(5));
     t.run_until_parked();
-    EXPECT_EQ(testing::upright_scroll_thumbs(window, *list).size(), 1U);
+    EXPECT_EQ(testing::scroll_thumbs(window, *list, ScrollbarAxis::Vertical).size(), 1U);
 }
 
 TEST_F(SelectTest, TypingFiltersASearchableList)

@@ -3,6 +3,7 @@
 
 #include <kovex/features/option_chain/column_fit.h>
 #include <kovex/features/option_chain/option_chain_view.h>
+#include <kovex/kit/prim/scroll/scroll_area.h>
 
 #include <gui/elements/div.h>
 
@@ -68,14 +69,7 @@ std::optional<gui::AnyElement> chain_column_scrollbar(OptionChainView const& vie
     kit::Scrollbar bar { std::make_shared<ChainColumnScrollHandle>(scroll, std::move(move)),
         gui::ElementId("oc-columns-scrollbar"), kit::ScrollbarAxes::Horizontal, true };
     // Over the whole widget, whose bottom edge is the strike rows'; the bar takes no room.
-    auto overlay = gui::div();
-    overlay.absolute()
-        .top(gui::px(0))
-        .right(gui::px(0))
-        .bottom(gui::px(0))
-        .left(gui::px(0))
-        .child(std::move(bar).into_element());
-    return gui::AnyElement(std::move(overlay));
+    return gui::AnyElement(kit::scrollbar_layer(std::move(bar)));
 }
 
 } // namespace kovex::features::option_chain

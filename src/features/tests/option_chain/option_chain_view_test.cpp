@@ -441,24 +441,16 @@ TEST(OptionChainView, ColumnMovesAreSavedOnceAndColumnsScrollAtNarrowWidths)
     EXPECT_EQ(c.state().columns.calls, calls);
 }
 
-// The sideways bar's thumb the last frame painted: a quad in the kit's thumb colours, wider than
-// tall, inside the bar.
+// The sideways bar's thumb the last frame painted, inside the bar.
 std::optional<gui::Bounds> column_bar_thumb(Chain& c)
 {
     auto const bar = c.t.bounds(*c.window, gui::ElementId("oc-columns-scrollbar"));
     if (!bar)
         return std::nullopt;
-    auto const same_hue = [](gui::Hsla a, gui::Hsla b) { return a.h == b.h && a.s == b.s && a.l == b.l; };
-    auto const rest = kit::theme_color(&kit::ThemePalette::scrollbar_thumb, c.t.app());
-    auto const hover = kit::theme_color(&kit::ThemePalette::scrollbar_thumb_hover, c.t.app());
-    for (auto const& primitive : c.window->scene().primitives) {
-        auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
-        auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
-        if (fill && (same_hue(*fill, rest) || same_hue(*fill, hover)) && fill->a > 0
-            && quad->bounds.size.width > quad->bounds.size.height && bar->contains(quad->bounds.center()))
-            return quad->bounds;
-    }
-    return std::nullopt;
+    auto const thumbs = kit::testing::scroll_thumbs(*c.window, *bar, kit::ScrollbarAxis::Horizontal);
+    if (thumbs.empty())
+        return std::nullopt;
+    return thumbs.front();
 }
 
 TEST(OptionChainView, ASidewaysBarShowsTheColumnScrollAndMovesItByWholeColumns)

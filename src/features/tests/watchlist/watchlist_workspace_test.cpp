@@ -168,7 +168,8 @@ TEST(WatchlistWorkspace, TheListMenuAt1280By720ReachesExportToCsvByTheWheelAndTh
     // Cut to the window, the menu keeps its bar drawn long after it opened.
     w.test().advance_clock(std::chrono::seconds(5));
     w.redraw();
-    EXPECT_EQ(kit::testing::upright_scroll_thumbs(w.window(), *menu).size(), 1U) << "the menu shows that it scrolls";
+    EXPECT_EQ(kit::testing::scroll_thumbs(w.window(), *menu, kit::ScrollbarAxis::Vertical).size(), 1U)
+        << "the menu shows that it scrolls";
 
     auto const reached = [&](char const* id) {
         auto const item = w.bounds(gui::ElementId(id));

@@ -1,6 +1,7 @@
 #include <kovex/kit/prim/scroll/menu_scroll_sign.h>
 
 #include <kovex/kit/prim/keyed_state.h>
+#include <kovex/kit/prim/scroll/scroll_area.h>
 #include <kovex/kit/prim/scroll/scrollbar.h>
 
 #include <utility>
@@ -16,8 +17,8 @@ gui::Div with_menu_scroll_sign(gui::Div panel, gui::ElementId const& id, gui::Wi
     bar.axes = ScrollbarAxes::Vertical;
     bar.always_visible = true;
     // Inside the panel's rounded corners and its border.
-    auto layer = gui::div();
-    layer.absolute().top(gui::px(6)).right(gui::px(1)).bottom(gui::px(6)).left(gui::px(1)).child(std::move(bar));
+    auto layer = scrollbar_layer(std::move(bar));
+    layer.top(gui::px(6)).right(gui::px(1)).bottom(gui::px(6)).left(gui::px(1));
     auto box = gui::div();
     box.relative().child(std::move(panel)).child(std::move(layer));
     return box;

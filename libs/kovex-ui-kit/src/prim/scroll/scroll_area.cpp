@@ -8,14 +8,19 @@
 
 namespace kovex::kit {
 
+gui::Div scrollbar_layer(Scrollbar bar)
+{
+    auto layer = gui::div();
+    layer.absolute().top(gui::px(0)).right(gui::px(0)).bottom(gui::px(0)).left(gui::px(0)).child(std::move(bar));
+    return layer;
+}
+
 gui::AnyElement vertical_scroll_area(gui::ElementId id, gui::ScrollHandle handle, ScrollbarAxes axes)
 {
     auto bar = scroll_binding_for_scroll_handle(std::move(handle));
     bar.id = std::move(id);
     bar.axes = axes;
-    auto layer = gui::div();
-    layer.absolute().top(gui::px(0)).right(gui::px(0)).bottom(gui::px(0)).left(gui::px(0)).child(std::move(bar));
-    return gui::AnyElement(std::move(layer));
+    return gui::AnyElement(scrollbar_layer(std::move(bar)));
 }
 
 gui::Interactivity::ScrollWheelListener wheel_scroll_listener(gui::ScrollHandle handle, ScrollbarAxis axis)

@@ -7,6 +7,7 @@
 #include <kovex/kit/prim/animation_steps.h>
 #include <kovex/kit/prim/motion.h>
 #include <kovex/kit/prim/painted_bounds.h>
+#include <kovex/kit/prim/scroll/scroll_area.h>
 #include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/state_styles.h>
@@ -202,10 +203,8 @@ gui::AnyElement item_list(SelectState const& select, gui::WeakEntity<SelectState
     bar.id = "prim-select-scrollbar";
     bar.axes = ScrollbarAxes::Vertical;
     bar.always_visible = true;
-    auto layer = gui::div();
-    layer.absolute().top(gui::px(0)).right(gui::px(0)).bottom(gui::px(0)).left(gui::px(0)).child(std::move(bar));
     auto box = gui::div();
-    box.relative().w_full().child(std::move(list)).child(std::move(layer));
+    box.relative().w_full().child(std::move(list)).child(scrollbar_layer(std::move(bar)));
     return gui::AnyElement(std::move(box));
 }
 

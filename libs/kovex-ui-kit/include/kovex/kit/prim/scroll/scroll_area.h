@@ -12,8 +12,11 @@
 
 namespace kovex::kit {
 
-// A layer covering its positioned parent exactly, holding the scrollbar bound to the handle with
-// the given id and axes. Placed after the region's content, it draws over it.
+// A layer covering its positioned parent exactly, holding the bar. Placed after the region's
+// content, it draws over it; the caller may move its edges in.
+gui::Div scrollbar_layer(Scrollbar bar);
+
+// The layer of the scrollbar bound to the handle with the given id and axes.
 gui::AnyElement vertical_scroll_area(gui::ElementId id, gui::ScrollHandle handle, ScrollbarAxes axes);
 
 // A wheel listener for a region that scrolls along one axis, over the handle's box: of a diagonal
