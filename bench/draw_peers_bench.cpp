@@ -45,7 +45,8 @@ QFont inter()
     return font;
 }
 
-// A fresh image of the window's size, as the frame benchmarks' snapshots draw into.
+// An image of the window's size, kept from frame to frame and cleared before each, as the frame
+// benchmarks' surfaces are.
 QImage blank_window_image()
 {
     QImage image(window_width, window_height, QImage::Format_ARGB32_Premultiplied);
@@ -87,13 +88,13 @@ void BM_QTableViewDrawScene(benchmark::State& state)
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view.setFrameShape(QFrame::NoFrame);
     view.resize(window_width, window_height);
-    auto first = blank_window_image();
-    view.render(&first);
+    auto image = blank_window_image();
+    view.render(&image);
     for (auto _ : state) {
         model.next_frame();
-        auto image = blank_window_image();
+        image.fill(Qt::transparent);
         view.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_QTableViewDrawScene)->Unit(benchmark::kMillisecond);
@@ -150,14 +151,14 @@ void BM_QListViewDrawScene(benchmark::State& state)
     view.setModel(&model);
     view.setFrameShape(QFrame::NoFrame);
     view.resize(window_width, window_height);
-    auto first = blank_window_image();
-    view.render(&first);
+    auto image = blank_window_image();
+    view.render(&image);
     for (auto _ : state) {
         ++frame;
         view.verticalScrollBar()->setValue(static_cast<int>(list_offset(static_cast<std::size_t>(count), frame)));
-        auto image = blank_window_image();
+        image.fill(Qt::transparent);
         view.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_QListViewDrawScene)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -177,18 +177,31 @@ void BM_DataTableFrameFortyRows(benchmark::State& state)
 }
 BENCHMARK(BM_DataTableFrameFortyRows)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// A surface of the window's size, kept from frame to frame as a window's backing store is; the
+// Qt peers draw into one kept image the same way, so that both figures are the drawing's and not
+// the allocator's (a fresh window-sized image a frame is either reused heap or a new mapping
+// faulted in, which one depending on what ran before).
+SceneSurface window_surface(Window const& window)
+{
+    return SceneSurface(
+        { static_cast<int>(window.viewport_size().width), static_cast<int>(window.viewport_size().height) },
+        window.scale_factor());
+}
+
 void BM_PriceTableDrawScene(benchmark::State& state)
 {
     TestApp t;
     add_inter(t);
     std::uint64_t frame = 0;
     auto& window = t.draw({ 1600, 900 }, [&] { return table(frame, 500); });
+    auto surface = window_surface(window);
+    surface.render(window.scene(), window.text_system());
     for (auto _ : state) {
         ++frame;
         window.refresh();
         t.app().draw_windows();
-        auto image = snapshot(window);
-        benchmark::DoNotOptimize(image.rgba.data());
+        surface.render(window.scene(), window.text_system());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_PriceTableDrawScene)->Unit(benchmark::kMillisecond);
@@ -337,10 +350,12 @@ BENCHMARK(BM_UniformListFrame)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMilli
 void BM_UniformListDrawScene(benchmark::State& state)
 {
     ScrolledList list(static_cast<std::size_t>(state.range(0)));
+    auto surface = window_surface(*list.window);
+    surface.render(list.window->scene(), list.window->text_system());
     for (auto _ : state) {
         list.next_frame();
-        auto image = snapshot(*list.window);
-        benchmark::DoNotOptimize(image.rgba.data());
+        surface.render(list.window->scene(), list.window->text_system());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_UniformListDrawScene)->Arg(100'000)->Unit(benchmark::kMillisecond);
