@@ -298,8 +298,13 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     auto& window = signed_in.window();
     auto& test = signed_in.harness->test;
     auto& text_system = signed_in.app().text_system();
+    // Every frame shown is painted where it changed, as the window's backing store is.
     gui::SceneSurface surface { { 1600, 900 }, 1.0f };
-    gui::RepaintTracker tracker;
+    test.on_present([&](gui::Window const& shown, gui::Damage const& damage, gui::RepaintTracker const& tracker) {
+        if (&shown == &window && !damage.empty())
+            surface.render_inside(window.scene(), damage.rectangles, text_system, tracker.shown_extents());
+    });
+    auto const repaints_before = test.repaints(window);
     bool const fast = feed == Feed::FiveThousandASecond;
     auto const& symbols = signed_in.symbols;
     auto const count = fast ? symbols.size() : signed_in.dock_symbols;
@@ -345,16 +350,19 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
             chain_slots += chain_shown ? 1 : 0;
             test.advance_clock(std::chrono::nanoseconds(1'000'000'000 / slots));
             test.run_until_parked();
-            if (signed_in.app().draw_windows())
-                if (auto const damage = tracker.next_frame(window, text_system); !damage.empty())
-                    surface.render_inside(window.scene(), damage.rectangles, text_system);
         }
         cpu_seconds += process_cpu_seconds() - cpu_before;
         frames += window.frame_count() - frames_before;
     }
+    test.on_present({});
     auto const seconds = static_cast<double>(state.iterations());
+    auto const repaints = test.repaints(window);
     state.counters["core_share"] = cpu_seconds / seconds;
     state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
+    // The share of the window a shown frame painted, and the frames that painted all of it.
+    state.counters["painted_share_per_frame"] = (repaints.area - repaints_before.area)
+        / (1600.0 * 900.0 * static_cast<double>(std::max<std::uint64_t>(repaints.frames - repaints_before.frames, 1)));
+    state.counters["whole_repaints"] = static_cast<double>(repaints.whole_repaints - repaints_before.whole_repaints);
     state.counters["shown_slots_per_s"] = static_cast<double>(shown_slots) / seconds;
     state.counters["quotes_per_s"] = static_cast<double>(per_second);
     // Per slot that carried a quote the dock shows, or the chain shows.

@@ -74,6 +74,10 @@ public:
     // What the harness drew of the window's frames, as a backend keeps a window's pixels: the
     // first frame whole, each frame after it only where it changed the pixels of the one before.
     RepaintStats repaints(Window const& window) const;
+    // Called as each frame a window drew is shown, with what changed since the frame before, as a
+    // backend paints it into the window's pixels.
+    using PresentObserver = std::function<void(Window const&, Damage const&, RepaintTracker const&)>;
+    void on_present(PresentObserver observer) { m_present_observer = std::move(observer); }
 
 private:
     struct Presented {
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<App> m_app;
     std::unique_ptr<TestPlatform> m_platform;
     std::unordered_map<Window const*, Presented> m_presented;
+    PresentObserver m_present_observer;
 };
 
 } // namespace gui

@@ -65,7 +65,9 @@ void TestApp::present_drawn_windows()
         if (presented.frame == window->frame_count())
             continue;
         presented.frame = window->frame_count();
-        static_cast<void>(presented.tracker.next_frame(*window, m_app->text_system()));
+        auto const damage = presented.tracker.next_frame(*window, m_app->text_system());
+        if (m_present_observer)
+            m_present_observer(*window, damage, presented.tracker);
     }
 }
 
