@@ -42,9 +42,11 @@ void apply_quote(MarketStore& store, core::Quote update, gui::Context<MarketStor
 {
     auto const& clock = cx.app().clock();
     auto [entry, inserted] = store.quotes.try_emplace(update.symbol);
-    StoredQuote& stored = entry->second;
+    QuoteEntry& stored = entry->second;
     if (inserted)
         stored.quote.symbol = update.symbol;
+    if (!stored.stamp)
+        stored.stamp = &symbol_entry(store.quote_seq, update.symbol);
     core::Quote const& held = stored.quote;
 
     if (update.bid && held.bid)
@@ -76,7 +78,7 @@ void apply_quote(MarketStore& store, core::Quote update, gui::Context<MarketStor
     core::merge_quote_fields(stored.quote, update);
 
     store.seq += 1;
-    symbol_entry(store.quote_seq, update.symbol) = store.seq;
+    *stored.stamp = store.seq;
     store.last_symbol = update.symbol;
     perf_count(perf_name::tick, clock);
     cx.notify();

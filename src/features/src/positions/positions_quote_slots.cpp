@@ -46,6 +46,22 @@ core::Quote const* slot_quote(QuoteSlots& slots, std::size_t index, std::string_
     return stored ? &stored->quote : nullptr;
 }
 
+void prefetch_slot(QuoteSlots const& slots, std::size_t index)
+{
+    auto const* stored = slots.slots[index].quote;
+    if (!stored)
+        return;
+    auto const* bytes = reinterpret_cast<char const*>(&stored->quote);
+    for (std::size_t offset = 0; offset < sizeof(core::Quote); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+void prefetch_stamp(QuoteSlots const& slots, std::size_t index)
+{
+    if (auto const* stamp = slots.slots[index].stamp)
+        __builtin_prefetch(stamp);
+}
+
 bool slot_moved(QuoteSlots& slots, std::size_t index, std::string_view symbol, std::uint64_t seq, bool removed)
 {
     auto const& slot = located(slots, index, symbol);

@@ -155,6 +155,84 @@ core::Quote const* underlying_quote(PositionsBook& book, std::size_t group)
     return slot_quote(book.quotes, held.first_slot, held.underlying);
 }
 
+// Starts fetching the quote a target reads first: its member's, else its group's underlying's.
+void prefetch_target(PositionsBook const& book, QuoteTarget const& target)
+{
+    if (auto const at = target.member)
+        prefetch_slot(book.quotes, book.groups[at->first].first_slot + 1 + at->second);
+    else if (auto const group = target.group)
+        prefetch_slot(book.quotes, book.groups[*group].first_slot);
+}
+
+// How many targets ahead a re-pricing starts fetching a quote: enough to cover the wait for
+// memory while the targets between are priced.
+constexpr std::size_t quote_prefetch_distance = 4;
+
+// The groups a target re-prices, in the order its re-pricing touches them: its member's, then
+// the one whose underlying it is (for a stock held beside its options, the same one).
+template<typename F>
+void each_group_of(QuoteTarget const& target, F&& visit)
+{
+    if (target.member)
+        visit(target.member->first);
+    if (target.group && (!target.member || target.member->first != *target.group))
+        visit(*target.group);
+}
+
+// Whether the targets touch their groups in ascending order, each group in one run.
+bool targets_in_book_order(std::span<QuoteTarget const> targets)
+{
+    bool in_order = true;
+    std::optional<std::size_t> last;
+    for (auto const& target : targets)
+        each_group_of(target, [&](std::size_t group) {
+            in_order = in_order && (!last || *last <= group);
+            last = group;
+        });
+    return in_order;
+}
+
+// Prices the member a target's symbol is held as (in its table row when shown, in place when
+// folded) and, for an underlying, its group's in-the-money flags; returns the rows built. The
+// header is left to be summed. A shown member is priced in its row and takes back the figures
+// its header sums: copying whole rows would copy their texts, position and exits on every tick,
+// and copying the quote twice, most of a row, costs a busy tick more than the pricing.
+std::size_t reprice_target(PositionsBook& book, std::vector<PositionRow>& rows, QuoteTarget const& target)
+{
+    std::size_t built = 0;
+    if (auto const at = target.member) {
+        auto& group = book.groups[at->first];
+        auto& member = group.members[at->second];
+        auto const* quote = member_quote(book, at->first, at->second);
+        // Only a contract asks for its underlying's price.
+        member.in_the_money
+            = member.contract && contract_in_the_money(member.contract, price_of(underlying_quote(book, at->first)));
+        if (auto const row = member_row(group, at->second)) {
+            auto& shown = rows[*row];
+            price_position_row(shown, quote, book.today);
+            shown.in_the_money = member.in_the_money;
+            take_priced_figures(member, shown);
+        } else {
+            price_position_row(member, quote, book.today);
+        }
+        ++built;
+    }
+    if (auto const at = target.group) {
+        auto& group = book.groups[*at];
+        auto const underlying_last = price_of(underlying_quote(book, *at));
+        for (std::size_t i = 0; i < group.members.size(); ++i) {
+            auto& member = group.members[i];
+            bool const in_the_money = contract_in_the_money(member.contract, underlying_last);
+            if (member.in_the_money == in_the_money)
+                continue;
+            member.in_the_money = in_the_money;
+            if (auto const row = member_row(group, i))
+                rows[*row].in_the_money = in_the_money;
+        }
+    }
+    return built;
+}
+
 PositionsSummary book_summary(PositionsBook const& book)
 {
     return summary_from(tree_total(book.totals), book.flat_realized, book.open_count);
@@ -414,61 +492,45 @@ std::size_t reprice_positions_rows(PositionsBook& book, std::vector<PositionRow>
     std::span<QuoteTarget const> changed, app::MarketStore const& market)
 {
     follow_market(book.quotes, market);
-    // A shown member is priced in its table row, the member taking back the figures its header
-    // sums; a folded one in place. Copying whole rows would copy their texts, position and exits
-    // on every tick, and copying the quote twice, most of a row, costs a busy tick more than the
-    // pricing.
+    // Targets in the book's order touch each group in one run: its header is summed as the run
+    // ends, while its members and rows are still in the cache, and the groups come in order.
+    // Otherwise every header touched is summed once all the targets are priced.
+    bool const in_order = targets_in_book_order(changed);
     std::size_t built = 0;
     std::vector<std::size_t> touched;
-    for (auto const& target : changed) {
-        if (auto const at = target.member) {
-            auto& group = book.groups[at->first];
-            auto& member = group.members[at->second];
-            auto const* quote = member_quote(book, at->first, at->second);
-            // Only a contract asks for its underlying's price.
-            member.in_the_money = member.contract
-                && contract_in_the_money(member.contract, price_of(underlying_quote(book, at->first)));
-            if (auto const row = member_row(group, at->second)) {
-                auto& shown = rows[*row];
-                price_position_row(shown, quote, book.today);
-                shown.in_the_money = member.in_the_money;
-                take_priced_figures(member, shown);
-            } else {
-                price_position_row(member, quote, book.today);
-            }
-            ++built;
-            touched.push_back(at->first);
-        }
-        if (auto const at = target.group) {
-            auto& group = book.groups[*at];
-            auto const underlying_last = price_of(underlying_quote(book, *at));
-            for (std::size_t i = 0; i < group.members.size(); ++i) {
-                auto& member = group.members[i];
-                bool const in_the_money = contract_in_the_money(member.contract, underlying_last);
-                if (member.in_the_money == in_the_money)
-                    continue;
-                member.in_the_money = in_the_money;
-                if (auto const row = member_row(group, i))
-                    rows[*row].in_the_money = in_the_money;
-            }
-            touched.push_back(*at);
-        }
-    }
-    // Targets in the book's order touch their groups in order: a busy tick needs no sort.
-    if (!std::is_sorted(touched.begin(), touched.end()))
-        std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     std::vector<RowTotals> leaves;
-    leaves.reserve(touched.size());
-    for (auto const index : touched) {
+    auto const sum_group = [&](std::size_t index) {
         auto const& group = book.groups[index];
         auto& first = rows[group.first_row];
         if (group.grouped()) {
             sum_group_figures(first, group, underlying_quote(book, index));
             ++built;
         }
+        touched.push_back(index);
         leaves.push_back(row_totals(first));
+    };
+    std::optional<std::size_t> open_group;
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (i + quote_prefetch_distance < changed.size())
+            prefetch_target(book, changed[i + quote_prefetch_distance]);
+        built += reprice_target(book, rows, changed[i]);
+        each_group_of(changed[i], [&](std::size_t group) {
+            if (!in_order) {
+                pending.push_back(group);
+                return;
+            }
+            if (open_group && *open_group != group)
+                sum_group(*open_group);
+            open_group = group;
+        });
     }
+    if (open_group)
+        sum_group(*open_group);
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    for (auto const index : pending)
+        sum_group(index);
     set_totals_leaves(book.totals, touched, leaves);
     if (!touched.empty())
         summary = book_summary(book);

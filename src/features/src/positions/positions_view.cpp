@@ -86,6 +86,10 @@ std::vector<core::PositionRecord> open_positions_of(PositionsBook const& book)
 // and every symbol when the market started counting again, and its target is the one the last
 // build worked out for it, in the book's order. The stamps are read through the book's quote
 // slots, which find them by text only once.
+// How many targets ahead the walk over the stamps starts fetching one: they lie spread over the
+// market store.
+constexpr std::size_t stamp_prefetch_distance = 16;
+
 std::vector<QuoteTarget> quotes_changed_since(PositionsView& view, app::MarketStore const& market)
 {
     std::vector<QuoteTarget> changed;
@@ -99,10 +103,15 @@ std::vector<QuoteTarget> quotes_changed_since(PositionsView& view, app::MarketSt
         return changed;
     }
     follow_market(view.book.quotes, market);
-    for (auto const& [place, target, slot] : view.book.targets)
+    auto const& targets = view.book.targets;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (i + stamp_prefetch_distance < targets.size())
+            prefetch_stamp(view.book.quotes, targets[i + stamp_prefetch_distance].slot);
+        auto const& [place, target, slot] = targets[i];
         if (place < view.symbols.size()
             && (restarted || slot_moved(view.book.quotes, slot, view.symbols[place], view.seen_seq, removed)))
             changed.push_back(target);
+    }
     return changed;
 }
 

@@ -37,9 +37,24 @@ struct StoredQuote {
     std::optional<gui::Instant> ssr_seen_at; // an update last carried the short-sale flag
 };
 
+// A symbol's entry in the store: its quote, and its stamp in the store's `quote_seq`, reached
+// without looking the symbol up again. At tens of thousands of symbols a busy tick's maps are
+// past the cache, and a second lookup per quote costs as much as the first.
+struct QuoteEntry : StoredQuote {
+    std::uint64_t* stamp { nullptr };
+};
+
+// Its entries point into its own maps, so a store is moved (which keeps their nodes) but never
+// copied.
 struct MarketStore {
+    MarketStore() = default;
+    MarketStore(MarketStore&&) = default;
+    MarketStore& operator=(MarketStore&&) = default;
+    MarketStore(MarketStore const&) = delete;
+    MarketStore& operator=(MarketStore const&) = delete;
+
     std::optional<net::MarketStatus> status;
-    SymbolMap<StoredQuote> quotes; // keyed by the symbol exactly as the events carry it
+    SymbolMap<QuoteEntry> quotes; // keyed by the symbol exactly as the events carry it
     SymbolMap<std::uint64_t> quote_seq; // `seq` at the symbol's last quote update
     std::uint64_t seq { 0 }; // raised by 1 on every quote update
     std::string last_symbol; // the symbol of the quote update that last raised `seq`
