@@ -216,8 +216,7 @@ struct SurfaceDrawing {
     double damage_ms = 0, draw_ms = 0;
 
     explicit SurfaceDrawing(Window& window)
-        : surface({ static_cast<int>(window.viewport_size().width), static_cast<int>(window.viewport_size().height) },
-            window.scale_factor())
+        : surface(window_surface(window))
     {
     }
     void draw(Window& window, Redraw redraw)

@@ -80,16 +80,16 @@ std::vector<core::PositionRecord> open_positions_of(PositionsBook const& book)
     return open;
 }
 
+// How many targets ahead the walk over the stamps starts fetching one: they lie spread over the
+// market store.
+constexpr std::size_t stamp_prefetch_distance = 16;
+
 // What the quotes the rows read that moved since the rows last followed the market re-price,
 // each symbol once. One update is the market's last symbol, looked up by its text; otherwise
 // each of the view's symbols is asked for: a quote updated since, or one gone after a removal,
 // and every symbol when the market started counting again, and its target is the one the last
 // build worked out for it, in the book's order. The stamps are read through the book's quote
 // slots, which find them by text only once.
-// How many targets ahead the walk over the stamps starts fetching one: they lie spread over the
-// market store.
-constexpr std::size_t stamp_prefetch_distance = 16;
-
 std::vector<QuoteTarget> quotes_changed_since(PositionsView& view, app::MarketStore const& market)
 {
     std::vector<QuoteTarget> changed;
