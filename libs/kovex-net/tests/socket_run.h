@@ -9,6 +9,7 @@
 #include <kovex/net/reconnect_watch.h>
 #include <kovex/testing/temp_folder.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -40,9 +41,19 @@ public:
     std::optional<std::string> notice(
         std::string_view prefix, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+    // The first event of type T among those kept on the way (taken out of them), or else the
+    // next one to come: an answer can arrive while an earlier wait, the sign-in's among them,
+    // was looking for something else.
     template<typename T>
     std::optional<T> next(std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
+        auto const kept
+            = std::ranges::find_if(seen, [](NetEvent const& event) { return std::holds_alternative<T>(event); });
+        if (kept != seen.end()) {
+            auto event = std::get<T>(std::move(*kept));
+            seen.erase(kept);
+            return event;
+        }
         return wait_for<T>(net.events(), &seen, limit);
     }
 
