@@ -1,10 +1,10 @@
 // The positions widget with 200 and 2,000 positions over 60 and 600 underlyings (a stock and two
 // or three option contracts of each) in a 1600 × 900 headless window inside the kit's root. The
 // first case, also at 20,000 positions over 6,000 underlyings, moves every quote between frames
-// and reports the frame's render-to-paint time (and each phase), the time the view takes to
-// re-price its rows, and the rows built per tick, and fails when a tick looks a quote up by its
-// symbol's text; the second moves one stock's quote, whose group holds options, and reports the
-// same, with the rows a full rebuild builds beside them.
+// and reports the frame's render-to-paint time (and each phase), the time a tick takes (the
+// market store's taking of the quotes and the view's re-pricing of its rows, each apart too), and
+// the rows built per tick, and fails when a tick looks a quote up by its symbol's text; the second moves one stock's
+// quote, whose group holds options, and reports the same, with the rows a full rebuild builds beside them.
 #include <kovex/app/stores/market_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
@@ -82,6 +82,7 @@ public:
     {
         ++step;
         stores.market.update(t.app(), [&](app::MarketStore& store, gui::Context<app::MarketStore>& cx) {
+            auto const start = std::chrono::steady_clock::now();
             for (auto const& symbol : which) {
                 core::Quote quote;
                 quote.symbol = symbol;
@@ -92,6 +93,7 @@ public:
                 quote.ask = *quote.last_trade + 0.01;
                 app::apply_quote(store, std::move(quote), cx);
             }
+            store_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         });
     }
     void tick_all() { tick(symbols); }
@@ -111,6 +113,7 @@ public:
     };
     std::vector<std::string> symbols;
     std::uint64_t step { 0 };
+    double store_ms { 0 }; // spent by the market store taking the ticks' quotes, before the view is told
     gui::Entity<PositionsView> view;
     gui::Window* window { nullptr };
 };
@@ -126,6 +129,7 @@ void time_ticks(benchmark::State& state, PositionsBench& bench, Tick tick)
     double frame = 0, render = 0, layout = 0, prepaint = 0, paint = 0, reprice = 0;
     std::int64_t frames = 0;
     auto const before = bench.state().counts;
+    auto const store_before = bench.store_ms;
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
         tick();
@@ -147,6 +151,10 @@ void time_ticks(benchmark::State& state, PositionsBench& bench, Tick tick)
     state.counters["prepaint_ms"] = prepaint / n;
     state.counters["paint_ms"] = paint / n;
     state.counters["reprice_ms"] = reprice / n;
+    // Of that, the market store's own taking of the quotes, which any view of them costs; the
+    // rest is the positions view's re-pricing.
+    state.counters["store_ms"] = (bench.store_ms - store_before) / n;
+    state.counters["view_reprice_ms"] = (reprice - (bench.store_ms - store_before)) / n;
     state.counters["rows_built_per_tick"] = static_cast<double>(after.rows_built - before.rows_built) / n;
     state.counters["rebuilds"] = static_cast<double>(after.rebuilds - before.rebuilds);
     state.counters["table_rows"]

@@ -255,7 +255,7 @@ double position_multiplier(PositionRecord const& position)
     return position.is_option ? 100 : 1;
 }
 
-std::optional<double> position_open_pnl(PositionRecord const& position, std::optional<Quote> const& quote)
+std::optional<double> position_open_pnl(PositionRecord const& position, Quote const* quote)
 {
     auto const price = quote ? quote_price(*quote) : std::nullopt;
     if (!price || !position.average_price)
@@ -263,7 +263,7 @@ std::optional<double> position_open_pnl(PositionRecord const& position, std::opt
     return (*price - *position.average_price) * position.quantity * position_multiplier(position);
 }
 
-std::optional<double> position_live_open_pnl(PositionRecord const& position, std::optional<Quote> const& quote)
+std::optional<double> position_live_open_pnl(PositionRecord const& position, Quote const* quote)
 {
     if (auto const pnl = position_open_pnl(position, quote))
         return pnl;
@@ -271,7 +271,7 @@ std::optional<double> position_live_open_pnl(PositionRecord const& position, std
 }
 
 std::optional<double> position_day_pnl(
-    PositionRecord const& position, std::optional<Quote> const& quote, std::chrono::year_month_day today)
+    PositionRecord const& position, Quote const* quote, std::chrono::year_month_day today)
 {
     if (!quote)
         return position.daily_pl;

@@ -234,7 +234,7 @@ TEST(PositionDayPnl, MeasuresFromTheAverageWhenOpenedTodayElseFromTheClose)
         quote.bid = c.bid;
         quote.ask = c.ask;
         quote.close = c.close;
-        auto const pnl = position_day_pnl(position, quote, today);
+        auto const pnl = position_day_pnl(position, &quote, today);
         ASSERT_EQ(pnl.has_value(), c.expected.has_value()) << c.name;
         if (pnl) {
             EXPECT_NEAR(*pnl, *c.expected, 1e-9) << c.name;
@@ -247,7 +247,7 @@ TEST(PositionDayPnl, WithoutAQuoteIsTheServerValue)
     PositionRecord position;
     position.symbol = "X";
     position.daily_pl = 4.0;
-    EXPECT_EQ(position_day_pnl(position, std::nullopt, today), 4.0);
+    EXPECT_EQ(position_day_pnl(position, nullptr, today), 4.0);
     position.daily_pl.reset();
-    EXPECT_EQ(position_day_pnl(position, std::nullopt, today), std::nullopt);
+    EXPECT_EQ(position_day_pnl(position, nullptr, today), std::nullopt);
 }

@@ -19,11 +19,10 @@ void add_present(std::optional<double>& sum, std::optional<double> value)
         sum = sum.value_or(0) + *value;
 }
 
-std::optional<core::Quote> quote_of(app::MarketStore const& market, std::string_view symbol)
+core::Quote const* quote_of(app::MarketStore const& market, std::string_view symbol)
 {
-    if (auto const* stored = app::find_symbol(market.quotes, symbol))
-        return stored->quote;
-    return std::nullopt;
+    auto const* stored = app::find_symbol(market.quotes, symbol);
+    return stored ? &stored->quote : nullptr;
 }
 
 core::PnlInterval interval_of_slot(std::size_t slot)

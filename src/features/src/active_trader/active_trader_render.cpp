@@ -539,7 +539,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         double const avg = qty != 0 && position && position->average_price ? *position->average_price : 0.0;
         // At the ladder's quote, as the positions table takes it.
         std::optional<double> const open_pl = qty != 0 && position
-            ? core::position_live_open_pnl(*position, quote ? std::optional(quote->quote) : std::nullopt)
+            ? core::position_live_open_pnl(*position, quote ? &quote->quote : nullptr)
             : std::nullopt;
         std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
         auto const signed_color

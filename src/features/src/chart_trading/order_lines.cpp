@@ -106,7 +106,7 @@ void append_order_lines(std::vector<ChartOrderLine>& lines, core::OrderRecord co
 std::string position_label(core::PositionRecord const& position, std::optional<core::Quote> const& quote)
 {
     auto label = std::string(position.quantity > 0 ? "LONG " : "SHORT ") + format_line_quantity(position.quantity);
-    if (auto const pnl = core::position_live_open_pnl(position, quote); pnl && std::isfinite(*pnl))
+    if (auto const pnl = core::position_live_open_pnl(position, quote ? &*quote : nullptr); pnl && std::isfinite(*pnl))
         label += std::string("  ") + (*pnl >= 0 ? "+" : "-") + core::format_opt_fixed(std::abs(*pnl), 2);
     return label;
 }

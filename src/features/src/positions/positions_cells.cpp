@@ -41,7 +41,7 @@ CellLook empty_look()
     return look;
 }
 
-CellLook tick_look(std::optional<core::Quote> const& quote)
+CellLook tick_look(core::Quote const* quote)
 {
     auto const tick = quote ? quote->tick : std::nullopt;
     if (!tick)
@@ -54,13 +54,13 @@ CellLook tick_look(std::optional<core::Quote> const& quote)
 }
 
 template<typename T>
-std::optional<T> quote_field(std::optional<core::Quote> const& quote, std::optional<T> core::Quote::*field)
+std::optional<T> quote_field(core::Quote const* quote, std::optional<T> core::Quote::*field)
 {
     return quote ? (*quote).*field : std::nullopt;
 }
 
 // A quote's number as the cells read it: a NaN or an infinity is no number to show.
-std::optional<double> quote_field(std::optional<core::Quote> const& quote, std::optional<double> core::Quote::*field)
+std::optional<double> quote_field(core::Quote const* quote, std::optional<double> core::Quote::*field)
 {
     return core::finite_or_absent(quote ? (*quote).*field : std::nullopt);
 }
@@ -71,7 +71,7 @@ std::string auto_text(std::optional<double> value)
 }
 
 // A quote column's look; none for the columns that are not read from the quote.
-std::optional<CellLook> quote_look(std::optional<core::Quote> const& quote, PositionColumn column)
+std::optional<CellLook> quote_look(core::Quote const* quote, PositionColumn column)
 {
     using C = PositionColumn;
     auto price

@@ -40,10 +40,7 @@ void price_position_row(PositionRow& row, core::Quote const* quote, std::chrono:
     double const q = position.quantity;
     double const multiplier = core::position_multiplier(position);
     row.last = price_of(quote);
-    if (quote)
-        row.quote = *quote;
-    else
-        row.quote.reset();
+    row.quote = quote;
     row.pnl_open = core::position_open_pnl(position, row.quote);
     row.pnl_today = core::position_day_pnl(position, row.quote, today);
     row.market_value.reset();
@@ -79,10 +76,7 @@ void sum_group_figures(PositionRow& header, PositionGroup const& group, core::Qu
         add_present(header.cost_basis, member.cost_basis);
         header.in_the_money = header.in_the_money || member.in_the_money;
     }
-    if (underlying_quote)
-        header.quote = *underlying_quote;
-    else
-        header.quote.reset();
+    header.quote = underlying_quote;
 }
 
 PositionRow group_header(PositionGroup const& group, core::Quote const* underlying_quote)
@@ -195,8 +189,7 @@ bool targets_in_book_order(std::span<QuoteTarget const> targets)
 // Prices the member a target's symbol is held as (in its table row when shown, in place when
 // folded) and, for an underlying, its group's in-the-money flags; returns the rows built. The
 // header is left to be summed. A shown member is priced in its row and takes back the figures
-// its header sums: copying whole rows would copy their texts, position and exits on every tick,
-// and copying the quote twice, most of a row, costs a busy tick more than the pricing.
+// its header sums: copying whole rows would copy their texts, position and exits on every tick.
 std::size_t reprice_target(PositionsBook& book, std::vector<PositionRow>& rows, QuoteTarget const& target)
 {
     std::size_t built = 0;

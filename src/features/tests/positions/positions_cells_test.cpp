@@ -194,7 +194,7 @@ TEST(PositionsCells, EveryCellOfAwkwardNumbersIsAWellFormedText)
                  &core::Quote::pe })
             quote.*field = value;
         PositionRow row;
-        row.quote = quote;
+        row.quote = &quote;
         row.position = holding("XYZ", value, value);
         for (auto field : { &PositionRow::quantity, &PositionRow::last, &PositionRow::average_price,
                  &PositionRow::pnl_open, &PositionRow::pnl_today, &PositionRow::pnl_realized,

@@ -323,6 +323,41 @@ TEST(PositionsView, QuotesRepriceOnlyTheRowsThatShowThem)
     EXPECT_TRUE(w.drew_text("320.00"));
 }
 
+// The rows read their quotes where the market store keeps them: a quote the store drops leaves
+// the position's row and its group's header without one, and a new quote is read again.
+TEST(PositionsView, AQuoteTheStoreDropsLeavesItsRowsAndComesBackWithTheNextOne)
+{
+    PositionsWidget w;
+    w.snapshot({ holding("AAPL", 10, 100), holding("MSFT", 5, 300), contract(call150, 1, 2) });
+    w.quote("AAPL", 123.45);
+    w.quote("MSFT", 310);
+    w.redraw();
+    ASSERT_TRUE(w.drew_text("123.45"));
+    auto const header = find_row_by_key(w.table().rows, row_key::Group { "AAPL" });
+    auto const stock = find_row_by_key(w.table().rows, row_key::Position { "AAPL" });
+    ASSERT_TRUE(header && stock);
+    ASSERT_TRUE(w.table().rows[*header].quote && w.table().rows[*stock].quote);
+
+    w.stores.market.update(
+        w.t.app(), [](app::MarketStore& store, auto& cx) { app::remove_symbol_quote(store, "AAPL", cx); });
+    w.redraw();
+    auto const& rows = w.table().rows;
+    EXPECT_FALSE(rows[*header].quote);
+    EXPECT_FALSE(rows[*header].last);
+    EXPECT_FALSE(rows[*stock].quote);
+    EXPECT_FALSE(rows[*stock].last);
+    EXPECT_FALSE(w.drew_text("123.45"));
+    ASSERT_TRUE(rows[w.row_of("MSFT")].quote);
+    EXPECT_EQ(rows[w.row_of("MSFT")].quote->last_trade, 310);
+    EXPECT_TRUE(w.drew_text("310.00"));
+
+    w.quote("AAPL", 124.5);
+    w.redraw();
+    ASSERT_TRUE(w.table().rows[*stock].quote);
+    EXPECT_EQ(w.table().rows[*stock].last, 124.5);
+    EXPECT_TRUE(w.drew_text("124.50"));
+}
+
 // AAPL is listed twice among the symbols the rows read, as a position and as an option's
 // underlying; a batch that moves it re-prices its row once.
 TEST(PositionsView, ABatchOfQuotesRepricesEachRowOnce)

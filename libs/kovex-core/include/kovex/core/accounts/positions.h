@@ -119,16 +119,16 @@ double position_multiplier(PositionRecord const& position);
 
 // The open profit and loss at the quote's price (`quote_price`): (price - average price) x
 // quantity x `position_multiplier`; none without a price or an average price.
-std::optional<double> position_open_pnl(PositionRecord const& position, std::optional<Quote> const& quote);
+std::optional<double> position_open_pnl(PositionRecord const& position, Quote const* quote);
 
 // `position_open_pnl` while the quote gives a price, else the server's `unrealized_pl`: the
 // figure of a view that shows the position before its first quote too.
-std::optional<double> position_live_open_pnl(PositionRecord const& position, std::optional<Quote> const& quote);
+std::optional<double> position_live_open_pnl(PositionRecord const& position, Quote const* quote);
 
 // Today's profit and loss of the position at the quote's price (the mid for an option with a
 // two-sided quote): against the average price when it was opened on `today` (New York date),
 // else against the previous close. Falls back to the server's `daily_pl` without a usable price.
 std::optional<double> position_day_pnl(
-    PositionRecord const& position, std::optional<Quote> const& quote, std::chrono::year_month_day today);
+    PositionRecord const& position, Quote const* quote, std::chrono::year_month_day today);
 
 } // namespace kovex::core

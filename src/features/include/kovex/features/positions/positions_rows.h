@@ -54,7 +54,9 @@ struct PositionRow {
     std::optional<double> pnl_realized;
     std::optional<double> market_value;
     std::optional<double> cost_basis;
-    std::optional<core::Quote> quote;
+    // The row's quote where the market store keeps it (the underlying's on a header), none before
+    // the first; re-pointed by every re-pricing and build, which a removal from the store brings.
+    core::Quote const* quote { nullptr };
     std::optional<core::PositionRecord> position; // absent on group headers
     std::string group_key; // the underlying
     std::string label;
