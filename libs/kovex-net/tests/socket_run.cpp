@@ -54,6 +54,18 @@ std::optional<std::string> SocketRun::notice(std::string_view prefix, std::chron
     return std::nullopt;
 }
 
+std::optional<NetEvent> SocketRun::take_seen(bool (*is)(NetEvent const&))
+{
+    for (auto kept = seen.begin(); kept != seen.end(); ++kept) {
+        if (is(*kept)) {
+            auto taken = std::move(*kept);
+            seen.erase(kept);
+            return taken;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> SocketRun::received(std::string_view method, std::string_view path)
 {
     std::vector<std::string> out;

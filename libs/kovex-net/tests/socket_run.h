@@ -9,7 +9,6 @@
 #include <kovex/net/reconnect_watch.h>
 #include <kovex/testing/temp_folder.h>
 
-#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -47,15 +46,12 @@ public:
     template<typename T>
     std::optional<T> next(std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        auto const kept
-            = std::ranges::find_if(seen, [](NetEvent const& event) { return std::holds_alternative<T>(event); });
-        if (kept != seen.end()) {
-            auto event = std::get<T>(std::move(*kept));
-            seen.erase(kept);
-            return event;
-        }
+        if (auto kept = take_seen([](NetEvent const& event) { return std::holds_alternative<T>(event); }))
+            return std::get<T>(std::move(*kept));
         return wait_for<T>(net.events(), &seen, limit);
     }
+    // The first of the events kept on the way that `is` holds for, taken out of them.
+    std::optional<NetEvent> take_seen(bool (*is)(NetEvent const&));
 
     // The bodies of what the sandbox received with this method on this path, oldest first.
     std::vector<std::string> received(std::string_view method, std::string_view path);
