@@ -55,7 +55,8 @@ struct PositionRow {
     std::optional<double> market_value;
     std::optional<double> cost_basis;
     // The row's quote where the market store keeps it (the underlying's on a header), none before
-    // the first; re-pointed by every re-pricing and build, which a removal from the store brings.
+    // the first. Set by every build and re-pricing; a removal from the store re-prices each row
+    // whose quote went, so no row keeps one the store dropped.
     core::Quote const* quote { nullptr };
     std::optional<core::PositionRecord> position; // absent on group headers
     std::string group_key; // the underlying
