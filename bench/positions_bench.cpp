@@ -3,8 +3,9 @@
 // first case, also at 20,000 positions over 6,000 underlyings, moves every quote between frames
 // and reports the frame's render-to-paint time (and each phase), the time a tick takes (the
 // market store's taking of the quotes and the view's re-pricing of its rows, each apart too), and
-// the rows built per tick, and fails when a tick looks a quote up by its symbol's text; the second moves one stock's
-// quote, whose group holds options, and reports the same, with the rows a full rebuild builds beside them.
+// the rows built per tick, and fails when a tick looks a quote up by its symbol's text; the
+// second moves one stock's quote, whose group holds options, and reports the same, with the rows
+// a full rebuild builds beside them.
 #include <kovex/app/stores/market_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>

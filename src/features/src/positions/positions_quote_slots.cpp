@@ -51,9 +51,13 @@ void prefetch_slot(QuoteSlots const& slots, std::size_t index)
     auto const* stored = slots.slots[index].quote;
     if (!stored)
         return;
-    auto const* bytes = reinterpret_cast<char const*>(&stored->quote);
-    for (std::size_t offset = 0; offset < sizeof(core::Quote); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    // Up to the close, the last of the fields the pricing reads (the prices, the bid and ask);
+    // the rest of the quote is read only by the rows drawn.
+    auto const& quote = stored->quote;
+    auto const* bytes = reinterpret_cast<char const*>(&quote);
+    auto const* end = reinterpret_cast<char const*>(&quote.close + 1);
+    for (auto const* line = bytes; line < end; line += 64)
+        __builtin_prefetch(line);
 }
 
 void prefetch_stamp(QuoteSlots const& slots, std::size_t index)

@@ -37,9 +37,9 @@ void follow_market(QuoteSlots& slots, app::MarketStore const& market);
 // none.
 core::Quote const* slot_quote(QuoteSlots& slots, std::size_t index, std::string_view symbol);
 
-// Starts fetching the quote found for slot `index` into the cache, if one is found: a tick that
-// moves every quote reads them spread over the store, and waiting for each in turn when tens of
-// thousands are past the cache costs more than the pricing.
+// Starts fetching what the pricing reads of the quote found for slot `index` into the cache, if
+// one is found: a tick that moves every quote reads them spread over the store, and waiting for
+// each in turn when tens of thousands are past the cache costs more than the pricing.
 void prefetch_slot(QuoteSlots const& slots, std::size_t index);
 // The same for the stamp found for slot `index`.
 void prefetch_stamp(QuoteSlots const& slots, std::size_t index);
