@@ -5,7 +5,7 @@
 // market store's taking of the quotes and the view's re-pricing of its rows, each apart too), and
 // the rows built per tick, and fails when a tick looks a quote up by its symbol's text; the
 // second moves one stock's quote, whose group holds options, and reports the same, with the rows
-// a full rebuild builds beside them.
+// a full rebuild builds and the time it takes beside them.
 #include <kovex/app/stores/market_store.h>
 #include <kovex/app/stores/orders_store.h>
 #include <kovex/app/stores/positions_store.h>
@@ -181,12 +181,16 @@ void BM_PositionsOneQuoteMoves(benchmark::State& state)
     PositionsBench bench(static_cast<std::size_t>(state.range(0)));
     std::array const one { root_of(7) };
     time_ticks(state, bench, [&] { bench.tick(one); });
-    // What a full rebuild builds, for comparison.
+    // What a full rebuild builds and takes (as when a position or an order changes), for
+    // comparison.
     auto const before = bench.state().counts.rows_built;
+    auto const start = std::chrono::steady_clock::now();
     bench.view.update(bench.t.app(),
         [](PositionsView& v, gui::Context<PositionsView>& cx) { features::positions::rebuild_positions_rows(v, cx); });
+    state.counters["rebuild_ms"]
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["rows_built_by_a_rebuild"] = static_cast<double>(bench.state().counts.rows_built - before);
 }
-BENCHMARK(BM_PositionsOneQuoteMoves)->Arg(200)->Arg(2'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionsOneQuoteMoves)->Arg(200)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -376,7 +376,8 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
 
     // The quotes the rows read. The last price moves with the prints, so the trades are wanted
     // besides the quotes.
-    std::vector<std::string> underlyings;
+    std::vector<std::string> underlyings; // in the order their contracts come
+    std::set<std::string, std::less<>> underlyings_seen;
     for (auto const& position : open) {
         build.wishes.push_back({ .symbol = position.symbol,
             .is_option = position.is_option ? std::uint8_t(1) : std::uint8_t(0),
@@ -389,7 +390,7 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
         if (!position.is_option)
             continue;
         auto underlying = core::underlying_symbol(position.symbol);
-        if (std::find(underlyings.begin(), underlyings.end(), underlying) == underlyings.end())
+        if (underlyings_seen.insert(underlying).second)
             underlyings.push_back(std::move(underlying));
     }
     for (auto const& underlying : underlyings) {
@@ -405,12 +406,14 @@ PositionsRowsBuild build_positions_rows(PositionsRowsInputs const& inputs)
         by_underlying[core::underlying_symbol(position.symbol)].push_back(&position);
 
     book.groups.reserve(by_underlying.size());
+    build.rows.reserve(by_underlying.size() + open.size()); // at most a header for each group
     book.quotes = new_quote_slots(by_underlying.size() + open.size(), market);
     std::size_t slot = 0;
     for (auto& [underlying, members] : by_underlying) {
         std::stable_partition(
             members.begin(), members.end(), [](core::PositionRecord const* p) { return !p->is_option; });
         PositionGroup group;
+        group.members.reserve(members.size());
         group.underlying = underlying;
         group.collapsed = inputs.collapsed_groups.contains(underlying);
         group.first_slot = slot++;
