@@ -62,6 +62,8 @@ public:
             record.is_option = i >= underlying_count;
             record.quantity = static_cast<double>(i % 7 + 1) * (i % 3 == 0 ? -1 : 1);
             record.average_price = record.is_option ? 2.5 : 100;
+            // As the account feed sends it: one position in ten opened on the benchmark's day.
+            record.created_at = i % 10 == 0 ? "2024-03-04T14:35:12.120Z" : "2024-02-27T15:01:44.000Z";
             symbols.push_back(record.symbol);
             held.push_back(std::move(record));
         }

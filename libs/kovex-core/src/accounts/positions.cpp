@@ -175,18 +175,18 @@ std::optional<UtcMs> read_created_instant(std::string_view text)
     return read_epoch_integer(text);
 }
 
-bool opened_on(std::optional<std::string> const& created_at, std::chrono::year_month_day today)
+std::optional<std::chrono::year_month_day> opened_date(std::optional<std::string> const& created_at)
 {
     if (!created_at)
-        return false;
+        return std::nullopt;
     auto const text = trim(*created_at);
     if (text.empty())
-        return false;
+        return std::nullopt;
     auto const instant = read_created_instant(text);
     if (!instant)
-        return false;
+        return std::nullopt;
     auto const date = new_york_date(*instant);
-    return date && *date == today;
+    return date ? std::optional(*date) : std::nullopt;
 }
 
 template<typename Value>
@@ -270,8 +270,18 @@ std::optional<double> position_live_open_pnl(PositionRecord const& position, Quo
     return position.unrealized_pl;
 }
 
+std::optional<std::chrono::year_month_day> position_opened_date(PositionRecord const& position)
+{
+    return opened_date(position.created_at);
+}
+
 std::optional<double> position_day_pnl(
     PositionRecord const& position, Quote const* quote, std::chrono::year_month_day today)
+{
+    return position_day_pnl(position, quote, position_opened_date(position) == today);
+}
+
+std::optional<double> position_day_pnl(PositionRecord const& position, Quote const* quote, bool opened_today)
 {
     if (!quote)
         return position.daily_pl;
@@ -281,7 +291,7 @@ std::optional<double> position_day_pnl(
         price = (*quote->bid + *quote->ask) * 0.5;
     else if (!price || !(*price > 0))
         return position.daily_pl;
-    if (opened_on(position.created_at, today)) {
+    if (opened_today) {
         if (!position.average_price)
             return std::nullopt;
         return (*price - *position.average_price) * position.quantity * multiplier;

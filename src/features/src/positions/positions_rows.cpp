@@ -42,7 +42,7 @@ void price_position_row(PositionRow& row, core::Quote const* quote, std::chrono:
     row.last = price_of(quote);
     row.quote = quote;
     row.pnl_open = core::position_open_pnl(position, row.quote);
-    row.pnl_today = core::position_day_pnl(position, row.quote, today);
+    row.pnl_today = core::position_day_pnl(position, row.quote, row.opened == today);
     row.market_value.reset();
     if (row.last)
         row.market_value = *row.last * q * multiplier;
@@ -273,6 +273,7 @@ PositionRow build_position_row(
     if (row.average_price)
         row.cost_basis = *row.average_price * q * core::position_multiplier(position);
     row.position = position;
+    row.opened = core::position_opened_date(position);
     row.group_key = core::underlying_symbol(position.symbol);
     row.label = core::display_symbol(position.symbol);
     row.can_buy_more = !position.is_option;

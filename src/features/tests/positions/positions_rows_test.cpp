@@ -291,6 +291,32 @@ std::vector<core::PositionRecord> many_positions(std::size_t underlyings)
     return positions;
 }
 
+// The opening date is read when the rows are built; each tick compares it with the book's day,
+// so the position is measured from its average price on the day it was opened and from the
+// close after.
+TEST(PositionsRows, APositionOpenedTodayIsPricedFromItsAverageUntilTheDayTurns)
+{
+    auto position = holding("XYZ", 10, 100);
+    position.created_at = "2024-03-04T15:00:00Z";
+    app::MarketStore market;
+    put_quote(market, "XYZ", 101);
+    market.quotes["XYZ"].quote.close = 99;
+    auto state = build({ position }, market);
+    ASSERT_EQ(state.rows.size(), 1u);
+    EXPECT_EQ(state.rows[0].pnl_today, 10);
+
+    std::array const changed { std::string("XYZ") };
+    put_quote(market, "XYZ", 102);
+    reprice_positions_rows(state.book, state.rows, state.summary, changed, market);
+    EXPECT_EQ(state.rows[0].pnl_today, 20);
+
+    state.book.today = year_month_day { year { 2024 }, March, day { 5 } };
+    put_quote(market, "XYZ", 103);
+    reprice_positions_rows(state.book, state.rows, state.summary, changed, market);
+    EXPECT_EQ(state.rows[0].pnl_today, 40);
+    EXPECT_EQ(state.summary.pnl_today, 40);
+}
+
 TEST(PositionsRows, TicksOneSymbolAtATimeGiveTheRowsAndTotalsOfAFullRebuild)
 {
     for (std::size_t const underlyings : { 1U, 2U, 7U, 16U, 33U }) {

@@ -125,10 +125,17 @@ std::optional<double> position_open_pnl(PositionRecord const& position, Quote co
 // figure of a view that shows the position before its first quote too.
 std::optional<double> position_live_open_pnl(PositionRecord const& position, Quote const* quote);
 
+// The New York date of the position's `created_at`; none when it is absent or unreadable.
+std::optional<std::chrono::year_month_day> position_opened_date(PositionRecord const& position);
+
 // Today's profit and loss of the position at the quote's price (the mid for an option with a
 // two-sided quote): against the average price when it was opened on `today` (New York date),
 // else against the previous close. Falls back to the server's `daily_pl` without a usable price.
 std::optional<double> position_day_pnl(
     PositionRecord const& position, Quote const* quote, std::chrono::year_month_day today);
+
+// The same with the opening already compared with today (`position_opened_date`), for a caller
+// that prices the position on every quote and reads its `created_at` once.
+std::optional<double> position_day_pnl(PositionRecord const& position, Quote const* quote, bool opened_today);
 
 } // namespace kovex::core

@@ -59,6 +59,9 @@ struct PositionRow {
     // whose quote went, so no row keeps one the store dropped.
     core::Quote const* quote { nullptr };
     std::optional<core::PositionRecord> position; // absent on group headers
+    // The New York date the position was opened on, read from its `created_at` when the row is
+    // built rather than on every quote.
+    std::optional<std::chrono::year_month_day> opened;
     std::string group_key; // the underlying
     std::string label;
     std::optional<core::PositionExits> exits;
