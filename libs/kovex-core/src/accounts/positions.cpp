@@ -175,20 +175,6 @@ std::optional<UtcMs> read_created_instant(std::string_view text)
     return read_epoch_integer(text);
 }
 
-std::optional<std::chrono::year_month_day> opened_date(std::optional<std::string> const& created_at)
-{
-    if (!created_at)
-        return std::nullopt;
-    auto const text = trim(*created_at);
-    if (text.empty())
-        return std::nullopt;
-    auto const instant = read_created_instant(text);
-    if (!instant)
-        return std::nullopt;
-    auto const date = new_york_date(*instant);
-    return date ? std::optional(*date) : std::nullopt;
-}
-
 template<typename Value>
 std::optional<PositionRecord> read_one(Value const& value)
 {
@@ -272,7 +258,16 @@ std::optional<double> position_live_open_pnl(PositionRecord const& position, Quo
 
 std::optional<std::chrono::year_month_day> position_opened_date(PositionRecord const& position)
 {
-    return opened_date(position.created_at);
+    if (!position.created_at)
+        return std::nullopt;
+    auto const text = trim(*position.created_at);
+    if (text.empty())
+        return std::nullopt;
+    auto const instant = read_created_instant(text);
+    if (!instant)
+        return std::nullopt;
+    auto const date = new_york_date(*instant);
+    return date ? std::optional(*date) : std::nullopt;
 }
 
 std::optional<double> position_day_pnl(
