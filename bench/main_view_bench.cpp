@@ -300,8 +300,17 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     auto& text_system = signed_in.app().text_system();
     // Every frame shown is painted where it changed, as the window's backing store is.
     gui::SceneSurface surface { { 1600, 900 }, 1.0f };
+    // Each shown frame's phases, summed, to tell where a frame's time goes.
+    gui::FrameTimings phases;
     test.on_present([&](gui::Window const& shown, gui::Damage const& damage, gui::RepaintTracker const& tracker) {
-        if (&shown == &window && !damage.empty())
+        if (&shown != &window)
+            return;
+        auto const& timings = shown.frame_timings();
+        phases.render += timings.render;
+        phases.layout += timings.layout;
+        phases.prepaint += timings.prepaint;
+        phases.paint += timings.paint;
+        if (!damage.empty())
             surface.render_inside(window.scene(), damage.rectangles, text_system, tracker.shown_extents());
     });
     auto const repaints_before = test.repaints(window);
@@ -372,6 +381,16 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     auto const chain_renders = chain.read(signed_in.app()).renders - renders_before;
     auto const chain_rows = chain.read(signed_in.app()).row_cache->rows_built() - rows_before;
     state.counters["frames_per_shown_slot"] = per(frames, shown_slots);
+    // A frame's phases in milliseconds: the views' renders, the layout asked for with them, and
+    // prepaint (which lays out what the layout left for it, and the rows the lists show) and paint.
+    auto const frame_ms = [&](gui::Duration total) {
+        return std::chrono::duration<double, std::milli>(total).count()
+            / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+    };
+    state.counters["render_ms_per_frame"] = frame_ms(phases.render);
+    state.counters["layout_ms_per_frame"] = frame_ms(phases.layout);
+    state.counters["prepaint_ms_per_frame"] = frame_ms(phases.prepaint);
+    state.counters["paint_ms_per_frame"] = frame_ms(phases.paint);
     state.counters["layout_passes_per_frame"] = per(gui::layout_passes() - passes_before, frames);
     state.counters["chain_slots_per_s"] = static_cast<double>(chain_slots) / seconds;
     state.counters["chain_renders_per_chain_slot"] = per(chain_renders, chain_slots);
