@@ -225,6 +225,31 @@ TEST(MarketStoreQuote, LookupUsesTheExactSymbolText)
     EXPECT_FALSE(market_store_quote(market.read(), "AAPL "));
 }
 
+// Views hold the entries' addresses: growing the table, removing other symbols and moving the
+// store leave every entry where it was made.
+TEST(MarketStoreQuote, EntriesStayWhereTheyWereMade)
+{
+    Observed market(new_market_store());
+    apply(market, quote_of("AAPL"));
+    auto const* held = find_symbol(market.read().quotes, "AAPL");
+    ASSERT_NE(held, nullptr);
+    for (int i = 0; i < 5'000; ++i)
+        apply(market, quote_of(("S" + std::to_string(i)).c_str()));
+    market.update([&](MarketStore& store, gui::Context<MarketStore>& cx) {
+        for (int i = 0; i < 5'000; i += 2)
+            remove_symbol_quote(store, "S" + std::to_string(i), cx);
+    });
+    EXPECT_EQ(find_symbol(market.read().quotes, "AAPL"), held);
+    EXPECT_EQ(held->quote.symbol, "AAPL");
+    EXPECT_EQ(market.read().quotes.size(), 2'501u);
+
+    MarketStore moved;
+    market.update([&](MarketStore& store, gui::Context<MarketStore>&) { moved = std::move(store); });
+    EXPECT_EQ(find_symbol(moved.quotes, "AAPL"), held);
+    EXPECT_EQ(find_symbol(moved.quotes, "S1")->quote.symbol, "S1");
+    EXPECT_EQ(find_symbol(moved.quotes, "S0"), nullptr);
+}
+
 TEST(MarketStoreQuote, RemovalNotifiesOnlyForAHeldQuote)
 {
     Observed market(new_market_store());

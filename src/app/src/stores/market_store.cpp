@@ -4,7 +4,9 @@
 #include <kovex/app/perf/perf_names.h>
 #include <kovex/app/perf/perf_thread.h>
 
+#include <boost/unordered/unordered_flat_map.hpp>
 #include <nlohmann/json.hpp>
+
 #include <utility>
 
 namespace kovex::app {
@@ -33,6 +35,52 @@ bool value_changed(double previous, double next)
 
 } // namespace
 
+struct QuoteMap::Table {
+    boost::unordered_flat_map<std::string, std::unique_ptr<QuoteEntry>, SymbolHash, std::equal_to<>> entries;
+};
+
+QuoteMap::QuoteMap() = default;
+QuoteMap::QuoteMap(QuoteMap&&) noexcept = default;
+QuoteMap& QuoteMap::operator=(QuoteMap&&) noexcept = default;
+QuoteMap::~QuoteMap() = default;
+
+std::pair<QuoteEntry*, bool> QuoteMap::try_emplace(std::string_view symbol)
+{
+    if (!m_table)
+        m_table = std::make_unique<Table>();
+    auto& entries = m_table->entries;
+    if (auto found = entries.find(symbol); found != entries.end())
+        return { found->second.get(), false };
+    auto& made = entries.try_emplace(std::string(symbol), std::make_unique<QuoteEntry>()).first->second;
+    return { made.get(), true };
+}
+
+QuoteEntry const* QuoteMap::find(std::string_view symbol) const
+{
+    if (!m_table || m_table->entries.empty())
+        return nullptr;
+    auto const& entries = m_table->entries;
+    auto found = entries.find(symbol);
+    return found == entries.end() ? nullptr : found->second.get();
+}
+
+bool QuoteMap::erase(std::string_view symbol)
+{
+    if (!m_table)
+        return false;
+    auto& entries = m_table->entries;
+    auto found = entries.find(symbol);
+    if (found == entries.end())
+        return false;
+    entries.erase(found);
+    return true;
+}
+
+std::size_t QuoteMap::size() const
+{
+    return m_table ? m_table->entries.size() : 0;
+}
+
 MarketStore new_market_store()
 {
     return MarketStore {};
@@ -42,7 +90,7 @@ void apply_quote(MarketStore& store, core::Quote update, gui::Context<MarketStor
 {
     auto const& clock = cx.app().clock();
     auto [entry, inserted] = store.quotes.try_emplace(update.symbol);
-    QuoteEntry& stored = entry->second;
+    QuoteEntry& stored = *entry;
     if (inserted)
         stored.quote.symbol = update.symbol;
     if (!stored.stamp)

@@ -149,13 +149,23 @@ core::Quote const* underlying_quote(PositionsBook& book, std::size_t group)
     return slot_quote(book.quotes, held.first_slot, held.underlying);
 }
 
-// Starts fetching the quote a target reads first: its member's, else its group's underlying's.
+// Starts fetching what a target reads first: its member's quote and the member's fields a
+// re-pricing reads and writes (the members of a group lie apart from the table's rows, which
+// are walked in order), else its group's underlying's quote.
 void prefetch_target(PositionsBook const& book, QuoteTarget const& target)
 {
-    if (auto const at = target.member)
-        prefetch_slot(book.quotes, book.groups[at->first].first_slot + 1 + at->second);
-    else if (auto const group = target.group)
+    if (auto const at = target.member) {
+        auto const& group = book.groups[at->first];
+        prefetch_slot(book.quotes, group.first_slot + 1 + at->second);
+        auto const& member = group.members[at->second];
+        __builtin_prefetch(&member.last, 1);
+        __builtin_prefetch(&member.market_value, 1);
+        __builtin_prefetch(&member.position);
+        __builtin_prefetch(&member.contract);
+        __builtin_prefetch(&member.in_the_money, 1);
+    } else if (auto const group = target.group) {
         prefetch_slot(book.quotes, book.groups[*group].first_slot);
+    }
 }
 
 // How many targets ahead a re-pricing starts fetching a quote: enough to cover the wait for

@@ -11,6 +11,7 @@
 #include <gui/executor.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,46 @@ struct QuoteEntry : StoredQuote {
     std::uint64_t* stamp { nullptr };
 };
 
+// The store's quotes by symbol: an open-addressing table of the symbols' texts, each beside a
+// pointer to its entry, which stays where it was made until the symbol is removed (views hold
+// it). A lookup reads the table's tag group and one slot, where a node map walks a chain of
+// nodes each in a line of its own; at tens of thousands of symbols every such read misses.
+class QuoteMap {
+public:
+    QuoteMap();
+    QuoteMap(QuoteMap&&) noexcept;
+    QuoteMap& operator=(QuoteMap&&) noexcept;
+    ~QuoteMap();
+
+    // The symbol's entry, made empty when absent.
+    QuoteEntry& operator[](std::string_view symbol) { return *try_emplace(symbol).first; }
+    // The symbol's entry and whether it was made now.
+    std::pair<QuoteEntry*, bool> try_emplace(std::string_view symbol);
+    QuoteEntry const* find(std::string_view symbol) const;
+    // Whether there was an entry to remove.
+    bool erase(std::string_view symbol);
+    bool contains(std::string_view symbol) const { return find(symbol) != nullptr; }
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+
+private:
+    // Out of line, so that the table's header stays out of every file that reads quotes; made
+    // with the first entry.
+    struct Table;
+    std::unique_ptr<Table> m_table;
+};
+
+// The symbol's quote entry, or null.
+inline QuoteEntry const* find_symbol(QuoteMap const& map, std::string_view symbol)
+{
+    return map.find(symbol);
+}
+
+inline bool erase_symbol(QuoteMap& map, std::string_view symbol)
+{
+    return map.erase(symbol);
+}
+
 // Its entries point into its own maps, so a store is moved (which keeps their nodes) but never
 // copied.
 struct MarketStore {
@@ -54,7 +95,7 @@ struct MarketStore {
     MarketStore& operator=(MarketStore const&) = delete;
 
     std::optional<net::MarketStatus> status;
-    SymbolMap<QuoteEntry> quotes; // keyed by the symbol exactly as the events carry it
+    QuoteMap quotes; // keyed by the symbol exactly as the events carry it
     SymbolMap<std::uint64_t> quote_seq; // `seq` at the symbol's last quote update
     std::uint64_t seq { 0 }; // raised by 1 on every quote update
     std::string last_symbol; // the symbol of the quote update that last raised `seq`
