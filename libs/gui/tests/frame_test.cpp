@@ -389,6 +389,47 @@ TEST(FrameViewCache, AViewShownTwiceDrawsBothCopies)
     EXPECT_EQ(quads[1].bounds.origin.y, 15);
 }
 
+// Marks itself by the drag under way, as a drop target styled by what it would take does.
+struct DragAwareLeaf {
+    int renders { 0 };
+    AnyElement render(Window& window, Context<DragAwareLeaf>&)
+    {
+        ++renders;
+        auto leaf = div().id("target").w(px(50)).h(px(20));
+        if (window.has_active_drag())
+            leaf.bg(rgb(0x0000ff));
+        return leaf;
+    }
+};
+
+struct DraggedValue {
+    int value { 0 };
+};
+
+TEST(FrameViewCache, RendersAgainWhenADragStartsAndWhenItEnds)
+{
+    TestApp t;
+    auto leaf = t.app().new_entity(DragAwareLeaf {});
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .flex()
+            .child(div().id("source").w(px(50)).h(px(20)).on_drag(
+                DraggedValue { 1 }, [](DraggedValue const&, Point<Pixels>, Window&, App&) { return AnyView {}; }))
+            .child(AnyView(leaf).cached());
+    });
+    EXPECT_FALSE(t.element(window, "target")->style.background);
+    t.mouse_down(window, { 10, 10 });
+    t.mouse_move(window, { 30, 10 });
+    ASSERT_TRUE(window.has_active_drag());
+    t.run_until_parked();
+    EXPECT_TRUE(t.element(window, "target")->style.background) << "the drag started";
+    t.mouse_up(window, { 30, 10 });
+    t.run_until_parked();
+    EXPECT_FALSE(window.has_active_drag());
+    EXPECT_FALSE(t.element(window, "target")->style.background) << "the drop ended it";
+    EXPECT_EQ(leaf.read(t.app()).renders, 3);
+}
+
 struct RowList {
     UniformListScrollHandle handle;
     int* row_zero_states;

@@ -109,6 +109,8 @@ void detail::WindowInput::track_drag(MouseEvent const& event, Point<Pixels> posi
                 >= Window::drag_threshold) {
             auto start = m_pending_drag->start;
             m_drag = start(m_pending_drag->pressed_at, m_window, app());
+            // Views may style themselves by the drag under way as they render.
+            m_window.invalidate_views();
         }
         if (m_drag)
             m_window.refresh(); // the preview follows the pointer
@@ -141,7 +143,7 @@ bool detail::WindowInput::drop_active_drag(Point<Pixels> position)
 {
     auto const drag = std::move(*m_drag);
     m_drag.reset();
-    m_window.refresh();
+    m_window.invalidate_views();
     // Copied: a drop handler may draw the window, which replaces the frame.
     auto const targets = last_frame().drop_targets;
     for (auto hitbox : m_window.hitboxes_at(position)) {
@@ -170,6 +172,7 @@ bool detail::WindowInput::dispatch_file_drop(FileDropEvent const& event)
         m_pending_drag.reset();
         m_drag = Window::Drag { typeid(ExternalPaths), std::make_shared<ExternalPaths const>(entered->paths),
             AnyView {}, {} };
+        m_window.invalidate_views();
         dispatch_mouse_event(MouseMoveEvent { entered->position, std::nullopt, {} });
         return false;
     }
@@ -188,7 +191,7 @@ bool detail::WindowInput::dispatch_file_drop(FileDropEvent const& event)
         return drop_active_drag(submitted->position);
     }
     m_drag.reset();
-    m_window.refresh();
+    m_window.invalidate_views();
     return false;
 }
 
