@@ -13,6 +13,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/shared/symbol_widget_frame.cpp
     src/shared/table_zoom.cpp
     src/shared/typing_filter.cpp
+    src/shared/view_cache_switch.cpp
 )
 list(APPEND KOVEX_FEATURES_TESTS
     tests/shared/data_text_measure_test.cpp

@@ -68,18 +68,20 @@ struct Totals {
 
 // One body or frozen row per index of the list's range. Only the body list asks for the next
 // page, once a frame, before its rows are built; the event reaches the owning view after the
-// frame.
-gui::UniformList row_list(gui::ElementId id, TableFrame const& frame, float hidden, bool body,
+// frame. The body rows place their actions by the width scrolled out of view on the right, read
+// as they are built: a sideways scroll does not render the table again.
+gui::UniformList row_list(gui::ElementId id, TableFrame const& frame, gui::ScrollHandle const& h_scroll, bool body,
     gui::Entity<TableState> const& state, gui::UniformListScrollHandle const& v_scroll)
 {
     auto list = gui::uniform_list(std::move(id), frame.row_count,
-        [weak = state.downgrade(), layout = frame.layout, hidden, body,
+        [weak = state.downgrade(), layout = frame.layout, h_scroll, body,
             asked_in_frame = std::make_shared<std::optional<std::uint64_t>>()](
             std::size_t first, std::size_t last, gui::Window& window, gui::App& app) {
             std::vector<gui::AnyElement> rows;
             auto const live = weak.upgrade();
             if (!live)
                 return rows;
+            float const hidden = body ? right_hidden_width(h_scroll) : 0.0F;
             live->update(app, [&](TableState& s, gui::Context<TableState>& cx) {
                 if (body && near_end(*s.table, last) && *asked_in_frame != window.frame_count()) {
                     *asked_in_frame = window.frame_count();
@@ -214,8 +216,7 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
         return fitted(gui::AnyElement(std::move(tree)), state);
     }
 
-    float const hidden = right_hidden_width(h_scroll);
-    auto body = row_list("table-rows", frame, hidden, true, state, v_scroll);
+    auto body = row_list("table-rows", frame, h_scroll, true, state, v_scroll);
     body.min_w(gui::px(frame.scrolling_width));
 
     auto scrolling_column = column_box();
@@ -267,7 +268,7 @@ gui::AnyElement DataTable::render(gui::Window& window, gui::Context<DataTable>& 
             .border_r(gui::px(1))
             .border_color(theme_color(&ThemePalette::border, app))
             .child(header_row(frame, 0, frame.frozen, state, window, app))
-            .child(row_list("frozen-rows", frame, hidden, false, state, v_scroll));
+            .child(row_list("frozen-rows", frame, h_scroll, false, state, v_scroll));
         if (totals.frozen)
             frozen_column.child(std::move(*totals.frozen));
         auto frozen_pane = gui::div();

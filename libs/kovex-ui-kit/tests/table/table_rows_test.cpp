@@ -174,6 +174,13 @@ TEST_F(RowActionsTest, AHoveredRowShowsItsActionsAtTheVisibleRightEdge)
     auto const layers = quads_filled(window, dimmed_hover(view.t.app()));
     EXPECT_THAT(layers, ::testing::Contains(gui::Bounds { row.origin, { 750 - 300, 23 } })) << "over the cells";
 
+    // A sideways wheel over the hovered row itself: the row stays hovered and the strip stays
+    // at the visible edge while the row moves under it.
+    auto const over_row = TableView::middle(view.bounds(body(12)));
+    view.t.scroll_wheel(window, { 400, over_row.y }, gui::ScrollDelta::pixels({ -100, 0 }));
+    EXPECT_EQ(right_of(view.bounds(body(12))), 220 + 750 - 100);
+    EXPECT_EQ(right_of(view.bounds("row-action-12-1")), 670 - 10) << "100 px scrolled";
+
     view.t.scroll_wheel(window, { 400, 100 }, gui::ScrollDelta::pixels({ -1000, 0 }));
     view.hover(body(12));
     EXPECT_EQ(right_of(view.bounds(body(12))), 670) << "scrolled fully right";

@@ -47,8 +47,10 @@ public:
                   if (record_end_reached || !std::holds_alternative<table_event::EndReached>(event))
                       events.push_back(event);
               });
+        // Through the view cache, as the widgets hold it: the table renders again only when it
+        // notifies.
         window = &open_rooted_window(
-            t, size, [view = *table](gui::Window&, gui::App&) { return gui::AnyView(view).into_element(); });
+            t, size, [view = *table](gui::Window&, gui::App&) { return gui::AnyView(view).cached().into_element(); });
         return *window;
     }
 

@@ -13,8 +13,6 @@
 
 #include <gui/elements/div.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace kovex::features {
@@ -154,17 +152,6 @@ gui::AnyElement widget_view_element(gui::AnyView const& view, bool cache)
     if (cache && view_cache_enabled())
         return gui::AnyElement(gui::div().size_full().child(gui::AnyElement(view.cached())));
     return gui::AnyElement(view);
-}
-
-bool view_cache_switch(char const* value)
-{
-    return value == nullptr || std::strcmp(value, "0") != 0;
-}
-
-bool view_cache_enabled()
-{
-    static bool const enabled = view_cache_switch(std::getenv("KOVEX_VIEW_CACHE"));
-    return enabled;
 }
 
 } // namespace kovex::features

@@ -6,6 +6,7 @@
 #include <kovex/app/perf/perf_scope.h>
 #include <kovex/app/shortcuts/shortcut_catalog.h>
 #include <kovex/features/shared/shared_rows.h>
+#include <kovex/features/shared/view_cache_switch.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
 #include <kovex/kit/prim/spinner.h>
@@ -129,7 +130,7 @@ gui::AnyElement OrderHistoryView::render(gui::Window& window, gui::Context<Order
     }
 
     auto body = kit::filling(gui::div());
-    body.relative().min_h(design_px(0)).w_full().child(gui::AnyView(table));
+    body.relative().min_h(design_px(0)).w_full().child(cached_view(gui::AnyView(table)));
 
     auto root = kit::column_box();
     root.id("order-history")

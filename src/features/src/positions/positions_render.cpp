@@ -9,6 +9,7 @@
 #include <kovex/app/shortcuts/shortcut_keys.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/positions/positions_actions.h>
+#include <kovex/features/shared/view_cache_switch.h>
 #include <kovex/kit/column_picker/column_picker.h>
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/button.h>
@@ -249,7 +250,7 @@ gui::AnyElement PositionsView::render(gui::Window& window, gui::Context<Position
     if (ticked > 0)
         root.child(selection_bar(ticked, cx.weak_entity(), hints, window, app));
     auto body = kit::filling(gui::div());
-    body.relative().min_h(gui::px(0)).w_full().child(gui::AnyView(table));
+    body.relative().min_h(gui::px(0)).w_full().child(cached_view(gui::AnyView(table)));
     root.child(std::move(body));
     if (columns_menu_open) {
         auto const columns

@@ -6,6 +6,7 @@
 #include <kovex/app/perf/perf_scope.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/features/shared/symbol_widget_frame.h>
+#include <kovex/features/shared/view_cache_switch.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -26,7 +27,7 @@ gui::AnyElement TimeSalesView::render(gui::Window&, gui::Context<TimeSalesView>&
         root.child(symbol_widget_header(
             core::display_symbol(symbol), search, "kovex::features::time_and_sales", "time and sales search", app));
     auto body = kit::filling(gui::div());
-    body.relative().min_h(design_px(0)).w_full().child(gui::AnyView(table));
+    body.relative().min_h(design_px(0)).w_full().child(cached_view(gui::AnyView(table)));
     root.child(std::move(body));
     if (paused)
         root.child(gui::div()

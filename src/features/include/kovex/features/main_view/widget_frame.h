@@ -6,6 +6,7 @@
 
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/widget_ref.h>
+#include <kovex/features/shared/view_cache_switch.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
@@ -20,10 +21,5 @@ gui::AnyElement render_widget_frame(MainView& view, WidgetRef const& ref, core::
 // The view as an element, cached (re-rendered only when it notifies) when `cache` is asked for
 // and the switch is on.
 gui::AnyElement widget_view_element(gui::AnyView const& view, bool cache);
-
-// The switch from its variable's value (null when unset): on unless the value is "0".
-bool view_cache_switch(char const* value);
-// KOVEX_VIEW_CACHE as read on the first call.
-bool view_cache_enabled();
 
 } // namespace kovex::features
