@@ -298,6 +298,8 @@ void BM_MainViewDockCpuPerSecond(benchmark::State& state, Feed feed)
     auto& window = signed_in.window();
     auto& test = signed_in.harness->test;
     auto& text_system = signed_in.app().text_system();
+    // The program's frames keep no records of their elements for queries; the harness's do.
+    signed_in.app().set_keeps_element_records(false);
     // Every frame shown is painted where it changed, as the window's backing store is.
     gui::SceneSurface surface { { 1600, 900 }, 1.0f };
     // Each shown frame's phases, summed, to tell where a frame's time goes.

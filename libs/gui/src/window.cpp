@@ -831,12 +831,16 @@ void Window::schedule_animation_frame()
 void Window::record_element(RenderedElement element)
 {
     m_thread.check();
+    if (!m_app.keeps_element_records())
+        return;
     m_next_frame->add_rendered() = std::move(element);
 }
 
 void Window::record_element(Bounds bounds, Style const& style, TextStyleRefinement const& own_text)
 {
     m_thread.check();
+    if (!m_app.keeps_element_records())
+        return;
     auto& slot = m_next_frame->add_rendered();
     slot.id.path.assign(global_id().path.begin(), global_id().path.end());
     slot.bounds = bounds;

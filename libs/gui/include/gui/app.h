@@ -435,6 +435,11 @@ public:
     std::optional<std::string> read_from_clipboard() { return m_clipboard->read_text(); }
     void set_clipboard(std::unique_ptr<Clipboard> clipboard) { m_clipboard = std::move(clipboard); }
 
+    // Whether frames keep what they knew of each element with an id (`Window::rendered`): the
+    // test harness queries it, the program does not, and the copies cost every frame.
+    bool keeps_element_records() const { return m_element_records; }
+    void set_keeps_element_records(bool keep) { m_element_records = keep; }
+
 private:
     friend class Window;
     friend class detail::WindowInput;
@@ -516,6 +521,7 @@ private:
     ActionRegistry m_actions;
     ImageCache m_image_cache;
     std::unique_ptr<Clipboard> m_clipboard { std::make_unique<MemoryClipboard>() };
+    bool m_element_records { false };
     int m_update_depth { 0 };
     int m_leased_entities { 0 };
     bool m_flushing { false };

@@ -281,7 +281,8 @@ public:
     std::uint64_t frame_count() const { return m_frames; }
     bool is_drawing() const { return m_drawing; }
 
-    // What the frame being built knows of an element with an id, for the queries below.
+    // What the frame being built knows of an element with an id, for the queries below; kept
+    // only while the App keeps element records.
     void record_element(RenderedElement element);
     // The same for a styled element at `bounds` under the global id in force, painting in the
     // inherited text style refined by `own_text`: copied into a slot the frame keeps from frame
@@ -463,7 +464,8 @@ public:
     // The desktop's double-click interval comes from its settings (500 ms by default).
     static constexpr Pixels double_click_distance = 4;
 
-    // Elements of the last frame with this id as the last part of their global id.
+    // Elements of the last frame with this id as the last part of their global id (none unless
+    // the App keeps element records).
     RenderedElement const* rendered(ElementId const& id) const;
     std::vector<RenderedElement const*> rendered_all(ElementId const& id) const;
 

@@ -21,6 +21,8 @@ TestApp::TestApp()
     , m_app(std::make_unique<App>(m_clock))
     , m_platform(std::make_unique<TestPlatform>(*m_app))
 {
+    // Tests find elements by id in the last frame.
+    m_app->set_keeps_element_records(true);
 }
 
 TestApp::~TestApp() = default;
