@@ -269,10 +269,10 @@ void BM_MainViewDockIdleMinute(benchmark::State& state)
 }
 BENCHMARK(BM_MainViewDockIdleMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The feeds of the CPU benchmark: the sandbox's own (every symbol the dock's widgets subscribe
-// to, one step a second) and a fast one (all 500 symbols of the feed, the dock's among them, ten
-// quotes a second each: 5,000 quotes a second, spread evenly over the second as a busy market
-// sends them).
+// The feeds of the CPU benchmark: the sandbox's (every symbol the dock's widgets subscribe to,
+// one step a second, spread evenly over the second, where the sandbox itself sends a step in one
+// burst) and a fast one (all 500 symbols of the feed, the dock's among them, ten quotes a second
+// each: 5,000 quotes a second, spread evenly over the second as a busy market sends them).
 enum class Feed { SandboxDefault, FiveThousandASecond };
 
 // A second of the signed-in dock as the program lives it: sixty frame slots of a sixtieth of a
