@@ -9,6 +9,7 @@
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/widget_symbol_search.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/features/shared/view_cache_switch.h>
 #include <kovex/storage/stores.h>
 
 #include <gui/elements/div.h>

@@ -11,6 +11,7 @@
 #include <kovex/features/main_view/widget_frame.h>
 #include <kovex/features/main_view/widget_navigation.h>
 #include <kovex/features/main_view/widget_ref.h>
+#include <kovex/features/shared/view_cache_switch.h>
 #include <kovex/features/tv/tv_display_name.h>
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 
 #include <kovex/features/main_view/main_view.h>
 #include <kovex/features/main_view/widget_ref.h>
-#include <kovex/features/shared/view_cache_switch.h>
 
 #include <gui/app.h>
 #include <gui/element.h>
