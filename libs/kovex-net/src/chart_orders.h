@@ -13,8 +13,11 @@
 namespace kovex::net::detail {
 
 // The body a chart page's order POST goes out with, or the text it is refused with (nothing is
-// sent then). A place or a replace is checked as the page wrote it, a linked order as the record
-// its body reads into; a cancel goes as it came.
+// sent then). A place, a replace or a cancel is read once (a member given twice at any depth
+// and a number that does not read as written are refused) and written again from what was
+// read: only the members its path takes, in their types, the symbol by the rule of every outside
+// symbol; a place or replace then passes the order checks. A linked order is checked as the
+// record its body reads into.
 tl::expected<std::string, std::string> ready_chart_order(
     std::string_view path, std::optional<std::string> const& body, std::uint64_t request_id);
 

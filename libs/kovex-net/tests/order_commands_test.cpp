@@ -258,6 +258,9 @@ TEST_F(SignedIn, AChartPagesOrderThroughTheProxyPassesTheSameChecksAndGetsAClien
             "EXT is for limit orders on stocks only" },
         { "/v1/orders", std::nullopt, "The order request has no body" },
         { "/v1/orders/cancel", "[]", "The order request has no body" },
+        { "/v1/orders/cancel", R"({"origClOrdId":"A1","origClOrdId":"B2"})", "The order gives a member twice" },
+        { "/v1/orders/replace", R"({"origClOrdId":"C-1","qty":"1","type":"LIMIT","price":"10.00","evil":"x\r\nY"})",
+            "The order has a member it does not take: evil" },
     };
     std::uint64_t id = 40;
     for (auto const& c : cases) {
@@ -281,8 +284,8 @@ TEST_F(SignedIn, AChartPagesOrderThroughTheProxyPassesTheSameChecksAndGetsAClien
     sent[0]["payload"].erase("clientId");
     EXPECT_EQ(sent[0], core::to_json_value(oco)) << "otherwise as it came";
 
-    // Order words the checks read in any case go out in the wire's forms.
-    auto const lower = Json { { "accountId", m_account }, { "symbol", "KVXA" }, { "side", "buy" }, { "type", " limit" },
+    // Order words the checks read in any case, and the symbol, go out in the wire's forms.
+    auto const lower = Json { { "accountId", m_account }, { "symbol", "kvxa" }, { "side", "buy" }, { "type", " limit" },
         { "qty", "1" }, { "price", "1.00" }, { "timeInForce", "gtc" } };
     auto const words = answer<event::ChartHttpResponse>(
         command::ChartHttpRequest { "POST", "/v1/orders", core::json_dump(lower), 3, 51 });
@@ -293,6 +296,7 @@ TEST_F(SignedIn, AChartPagesOrderThroughTheProxyPassesTheSameChecksAndGetsAClien
     EXPECT_EQ(placed_words[0]["type"], "LIMIT");
     EXPECT_EQ(placed_words[0]["side"], "BUY");
     EXPECT_EQ(placed_words[0]["timeInForce"], "GTC");
+    EXPECT_EQ(placed_words[0]["symbol"], "KVXA");
 }
 
 } // namespace

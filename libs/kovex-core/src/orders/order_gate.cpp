@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kovex::core {
@@ -148,6 +149,77 @@ std::optional<std::string> member_text(Json const& body, std::string_view key)
     return std::string("not a number");
 }
 
+// A JSON number's text as its significant digits and the power of ten of the last one: "120.50"
+// is 1205 × 10^-1 and "-1.5e3" is -15 × 10^2; zero has no digits and no sign.
+struct DecimalDigits {
+    bool negative { false };
+    std::string digits;
+    std::int64_t exponent { 0 };
+
+    bool operator==(DecimalDigits const&) const = default;
+};
+
+std::optional<DecimalDigits> decimal_digits(std::string_view text)
+{
+    auto const is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    DecimalDigits read;
+    std::size_t at = 0;
+    if (at < text.size() && text[at] == '-') {
+        read.negative = true;
+        ++at;
+    }
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        if (is_digit(text[at])) {
+            read.digits += text[at];
+            read.exponent -= point ? 1 : 0;
+        } else if (text[at] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (read.digits.empty())
+        return std::nullopt;
+    if (at < text.size()) {
+        if (text[at] != 'e' && text[at] != 'E')
+            return std::nullopt;
+        ++at;
+        bool const minus = at < text.size() && text[at] == '-';
+        if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+            ++at;
+        if (at == text.size())
+            return std::nullopt;
+        // Past a million the power reads as zero or infinity whatever its digits.
+        std::int64_t power = 0;
+        for (; at < text.size(); ++at) {
+            if (!is_digit(text[at]))
+                return std::nullopt;
+            power = std::min<std::int64_t>(power * 10 + (text[at] - '0'), 1'000'000);
+        }
+        read.exponent += minus ? -power : power;
+    }
+    auto const first = read.digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return DecimalDigits {};
+    read.digits.erase(0, first);
+    auto const last = read.digits.find_last_not_of('0');
+    read.exponent += static_cast<std::int64_t>(read.digits.size() - 1 - last);
+    read.digits.erase(last + 1);
+    return read;
+}
+
+// Whether the number read from `written` holds the digits written: the shortest text of what it
+// reads as names the same decimal value.
+bool number_reads_as_written(std::string_view written, Json const& value)
+{
+    auto const read_back = json_plain_number(value);
+    if (!read_back || !std::isfinite(*read_back))
+        return false;
+    auto const digits = decimal_digits(written);
+    return digits && digits == decimal_digits(format_shortest(*read_back));
+}
+
 } // namespace
 
 std::optional<std::string> order_terms_problem(
@@ -246,15 +318,17 @@ std::optional<std::string> order_body_problem(Json const& body)
     return terms_with_legs(terms, member_text(body, "securityType").value_or(""), legs);
 }
 
-std::optional<std::string> order_text_problem(std::string_view text)
+tl::expected<Json, std::string> read_order_text(std::string_view text)
 {
     JsonPositions positions;
-    auto const read = json_read(text, JsonReadOptions { DuplicateKeys::Refuse, NegativeZero::Integer, &positions });
+    auto read = json_read(text, JsonReadOptions { DuplicateKeys::Refuse, NegativeZero::Integer, &positions });
     if (!read)
-        return std::string(read.error().kind == JsonErrorKind::RepeatedKey ? "The order gives a member twice"
-                                                                           : "The order request does not read");
+        return tl::unexpected(
+            std::string(read.error().kind == JsonErrorKind::RepeatedKey ? "The order gives a member twice"
+                                                                        : "The order request does not read"));
     // Each number as it stands in the text against the number it reads as: more digits than a
-    // double keeps ("10.0000000000000001" reads as 10) would send what no check saw.
+    // double keeps ("10.0000000000000001" or "1.0000000000000000001e1" reads as 10) would send
+    // what no check saw.
     std::optional<std::string> problem;
     auto const walk = [&](auto const& self, Json const& value, JsonPositions const& at) -> void {
         if (problem)
@@ -263,14 +337,8 @@ std::optional<std::string> order_text_problem(std::string_view text)
             auto const start = std::min(at.offset, text.size());
             auto const end = text.find_first_not_of("+-0123456789.eE", start);
             auto const written = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
-            auto const plain = read_plain_decimal(written);
-            auto const read_back = json_plain_number(value);
-            if (plain && read_back && std::isfinite(*read_back)) {
-                auto const shortest = read_plain_decimal(format_shortest(*read_back));
-                if (!shortest || shortest->decimals != plain->decimals
-                    || shortest->integer_digits != plain->integer_digits)
-                    problem = "The number " + std::string(written.substr(0, 24)) + " does not read as written";
-            }
+            if (!number_reads_as_written(written, value))
+                problem = "The number " + std::string(written.substr(0, 24)) + " does not read as written";
             return;
         }
         if (value.is_structured()) {
@@ -283,7 +351,9 @@ std::optional<std::string> order_text_problem(std::string_view text)
         }
     };
     walk(walk, *read, positions);
-    return problem;
+    if (problem)
+        return tl::unexpected(std::move(*problem));
+    return std::move(*read);
 }
 
 void write_order_words(Json& body)

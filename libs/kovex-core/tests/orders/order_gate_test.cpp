@@ -207,8 +207,22 @@ TEST(OrderGate, ABodysTextMustReadAsWrittenAndItsWordsTakeTheWiresForms)
             { R"({"qty":"1","price":10.50,"stopPrice":-120.50})", std::nullopt },
             { R"({"qty":1e2,"price":12.25})", std::nullopt },
             { R"({"qty":)", "The order request does not read" },
-        })
-        EXPECT_EQ(order_text_problem(text), problem) << text;
+            // With an exponent the digits count the same: what a double cannot hold is refused.
+            { R"({"price":1.0000000000000000001e1})", "The number 1.0000000000000000001e1 does not read as written" },
+            { R"({"price":1000000000000000000001E-20})",
+                "The number 1000000000000000000001E- does not read as written" },
+            { R"({"qty":1e400})", "The order request does not read" },
+            { R"({"qty":1e-400})", "The number 1e-400 does not read as written" },
+            { R"({"legs":[{"ratioQty":2.00000000000000001e0}]})",
+                "The number 2.00000000000000001e0 does not read as written" },
+            { R"({"qty":2.5E+0,"price":1.2345e-1,"stopPrice":-0.0,"ratio":120.50e1})", std::nullopt },
+        }) {
+        auto const read = read_order_text(text);
+        EXPECT_EQ(read ? std::nullopt : std::optional(read.error()), problem) << text;
+    }
+    EXPECT_EQ(
+        read_order_text(R"({"qty":"1","price":10.50})").value_or(Json()), Json::parse(R"({"qty":"1","price":10.5})"))
+        << "the value read";
 
     auto body = Json::parse(R"({"type":" limit","side":"sell_short","timeInForce":"gtc","qty":"1"})");
     write_order_words(body);

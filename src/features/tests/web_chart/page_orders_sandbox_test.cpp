@@ -190,7 +190,8 @@ TEST(PageOrdersSandbox, HostileOrdersAreRefusedWithTheGatesTextAndNothingReaches
         { "a linked order of five orders", five, "BRACKET order has too many orders" },
         { "a million shares", plain("/v1/orders", market_buy(1'000'000)), "Must be 999,999 or less" },
         { "a million shares as text", plain("/v1/orders", market_buy("1000000")), "Must be 999,999 or less" },
-        { "five legs", plain("/v1/orders", five_legs), "Too many legs (max 4)" },
+        // A place takes no legs: the member is refused before any check counts them.
+        { "five legs", plain("/v1/orders", five_legs), "The order has a member it does not take: legs" },
         { "a price off its step", plain("/v1/orders", limit), "Prices go in steps of $0.01" },
         { "a replace below zero", plain("/v1/orders/replace", replace), "Price must be above zero" },
     };

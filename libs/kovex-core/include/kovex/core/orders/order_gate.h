@@ -11,6 +11,8 @@
 #include <kovex/core/linked_orders/advanced_order.h>
 #include <kovex/core/orders/order_request.h>
 
+#include <tl/expected.hpp>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -35,9 +37,10 @@ std::optional<std::string> order_problem(AdvancedOrderWire const& order);
 // A place or replace body as JSON (the web chart page's), its members named as on the wire.
 std::optional<std::string> order_body_problem(Json const& body);
 
-// An order body's text that would not be sent as it was checked: a member given twice (which
-// reader takes which?) or a number whose digits its reading changes. None when it holds.
-std::optional<std::string> order_text_problem(std::string_view text);
+// An order body's text read once into its value, or the text it is refused with when it would
+// not be sent as it was checked: a member given twice at any depth (which reader takes which?)
+// or a number, plain or with an exponent, whose digits its reading changes.
+tl::expected<Json, std::string> read_order_text(std::string_view text);
 
 // The body's type, duration and side in the forms the wire names them ("limit" as "LIMIT",
 // " ext" as "EXT"), as the checks read them; unknown words are left for the checks to refuse.
