@@ -5,6 +5,8 @@
 #include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace kovex::features::web_chart {
 
@@ -101,15 +103,15 @@ std::optional<ChartPageMessage> read_watchlist_save(Json const& object)
     auto read = storage::read_page_watchlists(*lists);
     if (!read)
         return std::nullopt;
-    // The lists' symbols pass the rule of every outside symbol; a list holding what is no
-    // symbol is not saved.
+    // The lists' symbols pass the rule of every outside symbol: an entry that is no symbol is
+    // dropped, as an empty one is, and the list is kept.
     for (auto& list : *read) {
-        for (auto& symbol : list.symbols) {
-            auto kept = core::normalize_import_symbol(symbol);
-            if (!kept)
-                return std::nullopt;
-            symbol = std::move(*kept);
-        }
+        std::vector<std::string> kept;
+        kept.reserve(list.symbols.size());
+        for (auto const& symbol : list.symbols)
+            if (auto clean = core::normalize_import_symbol(symbol))
+                kept.push_back(std::move(*clean));
+        list.symbols = std::move(kept);
     }
     return page::WatchlistSave { std::move(*read), signed_member(object, "active") };
 }

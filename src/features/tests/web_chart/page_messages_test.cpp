@@ -43,7 +43,8 @@ TEST(ChartPageMessages, DropsWhatDoesNotRead)
              R"x({"t":"sub","symbol":"=HYPERLINK(\"http://x\",\"y\")"})x",
              R"({"t":"symbol","symbol":"AAPL\r\nXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"})",
              R"({"t":"depthSub","symbol":"AB$C"})",
-             R"({"t":"watchlistSave","lists":[{"id":null,"name":"A","symbols":["SPY","=1+2"]}]})",
+             // A list entry that is not a JSON text voids the save.
+             R"({"t":"watchlistSave","lists":[{"id":null,"name":"A","symbols":["SPY",7]}]})",
              R"({"t":"appearance"})",
              R"({"t":"scripts"})",
              R"({"t":"advanced","kind":"OCO","legs":[]})",
@@ -116,6 +117,23 @@ TEST(ChartPageMessages, WatchlistSaveReadsNewListsAndActiveId)
         std::vector<std::string> { "SPY" });
     EXPECT_FALSE(save.active.has_value());
     EXPECT_EQ(read_as<page::WatchlistSave>(R"({"t":"watchlistSave","lists":[],"active":-4})").active, -4);
+}
+
+TEST(ChartPageMessages, WatchlistSaveDropsOnlyTheEntriesThatAreNoSymbolAndKeepsTheLists)
+{
+    Json message = Json::parse(R"json({"t":"watchlistSave","active":7,"lists":[
+        {"id":7,"name":"A","symbols":["SPY","=1+2","KVXA\r\n","","AB$C"," nasdaq:aapl"]},
+        {"id":null,"name":"B","symbols":["=HYPERLINK(\"http://x\")"]}]})json");
+    message["lists"][0]["symbols"].push_back(std::string(10'000, 'K'));
+    message["lists"][0]["symbols"].push_back("msft");
+    auto const text = core::json_dump(message);
+    auto const save = read_as<page::WatchlistSave>(text);
+    ASSERT_EQ(save.lists.size(), 2u) << text;
+    EXPECT_EQ(save.lists[0].id, 7);
+    EXPECT_EQ(save.lists[0].symbols, (std::vector<std::string> { "SPY", "KVXA", "AAPL", "MSFT" }));
+    EXPECT_EQ(save.lists[1].name, "B");
+    EXPECT_TRUE(save.lists[1].symbols.empty());
+    EXPECT_EQ(save.active, 7);
 }
 
 TEST(ChartPageMessages, AdvancedOrderThatDoesNotReadCarriesItsRefusal)
