@@ -1,6 +1,7 @@
 // The records of dock_presets.json, each described once by its member table.
 #include <kovex/storage/dock_presets/dock_preset_records.h>
 
+#include <kovex/core/market/watchlist_csv.h>
 #include <kovex/storage/stored_record.h>
 
 #include <cstdint>
@@ -58,7 +59,12 @@ ReadResult<DockPreset> read_dock_preset(Value const& value)
 
 ReadResult<PresetContent> read_preset_content(Value const& members)
 {
-    return content_record.read(Node(members));
+    auto content = KX_TRY(content_record.read(Node(members)));
+    // The preset's symbol passes the rule every outside symbol passes (presets come from cloud
+    // sync too); one that is no symbol is left out.
+    if (content.symbol)
+        content.symbol = core::normalize_import_symbol(*content.symbol);
+    return content;
 }
 
 Value dock_preset_to_json(DockPreset const& preset)

@@ -3,6 +3,7 @@
 
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
+#include <kovex/core/market/watchlist_csv.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/codec.h>
 #include <kovex/storage/paths.h>
@@ -354,6 +355,16 @@ void repair(CanvasLayout& layout, std::optional<std::uint64_t> largest_kept, flo
     layout.next_id = next + 1;
 
     std::erase_if(layout.symbols, [&](auto const& entry) { return !seen.contains(entry.first); });
+    // The windows' symbols pass the rule every outside symbol passes (the file may come from
+    // cloud sync): one that is no symbol is dropped and its window starts without one.
+    for (auto entry = layout.symbols.begin(); entry != layout.symbols.end();) {
+        if (auto symbol = core::normalize_import_symbol(entry->second)) {
+            entry->second = std::move(*symbol);
+            ++entry;
+        } else {
+            entry = layout.symbols.erase(entry);
+        }
+    }
 }
 
 ReadResult<CanvasLayout> read_canvas_layout(std::string_view text, float font_scale)

@@ -3,7 +3,7 @@
 
 #include "dock_json_words.h"
 
-#include <kovex/core/text.h>
+#include <kovex/core/market/watchlist_csv.h>
 #include <kovex/core/workspace/dock_legacy_layout.h>
 #include <kovex/core/workspace/dock_repair.h>
 #include <kovex/storage/stored_file.h>
@@ -60,8 +60,8 @@ std::map<core::TabId, std::uint8_t> read_links(Node node)
     return links;
 }
 
-// The members whose key names a widget and whose value is a text that is not blank; the text
-// trimmed.
+// The members whose key names a widget and whose value is a text holding a symbol; the symbol
+// in its clean form.
 std::map<core::TabId, std::string> read_symbols(Node node)
 {
     std::map<core::TabId, std::string> symbols;
@@ -70,8 +70,9 @@ std::map<core::TabId, std::string> read_symbols(Node node)
         auto const& value = node.member(i).value();
         if (!tab || !value.is_string())
             continue;
-        if (auto const symbol = core::trim(value.get_ref<std::string const&>()); !symbol.empty())
-            symbols.insert_or_assign(*tab, std::string(symbol));
+        // The rule every outside symbol passes: the file may come from cloud sync.
+        if (auto symbol = core::normalize_import_symbol(value.get_ref<std::string const&>()))
+            symbols.insert_or_assign(*tab, std::move(*symbol));
     }
     return symbols;
 }

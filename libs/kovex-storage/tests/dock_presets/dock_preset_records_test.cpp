@@ -149,6 +149,23 @@ TEST(DockPresetRecord, WritesEveryMemberInItsOrder)
     EXPECT_EQ(write_compact(dock_preset_to_json(*again)), write_compact(written));
 }
 
+TEST(DockPresetRecord, ItsSymbolPassesTheRuleOfEveryOutsideSymbol)
+{
+    struct Case {
+        std::string symbol;
+        std::optional<std::string> kept;
+    };
+    for (auto const& [symbol, kept] :
+        std::vector<Case> { { " spy ", "SPY" }, { "nasdaq:kvxa", "KVXA" },
+            { "KVXA\r\n" + std::string(10'000, 'X'), std::nullopt }, { "=1+2", std::nullopt }, { "", std::nullopt } }) {
+        Json text = Json::parse(R"({"id": "a", "name": "n", "layout": null})");
+        text["symbol"] = symbol;
+        auto const preset = read_preset_text(text.dump());
+        ASSERT_TRUE(preset) << preset.error().to_string();
+        EXPECT_EQ(preset->content.symbol, kept) << symbol.substr(0, 40);
+    }
+}
+
 TEST(DockPresetRecord, RepeatedNameInTextKeepsTheLast)
 {
     auto file = read_presets_file(R"({"presets": [{"id": "a", "name": "first", "name": "second", "layout": null}]})");

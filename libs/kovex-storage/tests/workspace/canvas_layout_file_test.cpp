@@ -152,6 +152,23 @@ TEST(CanvasLayoutFile, RepairsValuesIntoTheRecordsRules)
     EXPECT_EQ(parsed(Json { { "mode", { { "Canvas", nullptr } } } }).mode, core::WorkspaceMode::Canvas);
 }
 
+TEST(CanvasLayoutFile, WindowSymbolsPassTheRuleOfEveryOutsideSymbol)
+{
+    // A layout from cloud sync is read as the local file is: a window's symbol that is no
+    // symbol is dropped, the others take their clean form.
+    Json windows = Json::array();
+    for (std::uint64_t id = 1; id <= 6; ++id)
+        windows.push_back(window_json(id, "Chart"));
+    Json const file { { "windows", windows },
+        { "symbols",
+            { { "1", "KVXA\r\n" + std::string(10'000, 'X') }, { "2", " nasdaq:kvxa " }, { "3", "=HYPERLINK(\"x\")" },
+                { "4", "AB$C" }, { "5", "AAPL240315C00150000" }, { "6", "" } } } };
+    auto const layout = parse_canvas_layout(file.dump(), 1.0F);
+    ASSERT_TRUE(layout) << layout.error().message;
+    EXPECT_EQ(layout->symbols, (std::map<std::uint64_t, std::string> { { 2, "KVXA" }, { 5, "AAPL240315C00150000" } }));
+    EXPECT_EQ(layout->windows.size(), 6u) << "every window stays";
+}
+
 TEST(CanvasLayoutFile, RefusesTextsThatBreakItsRulesOrLimitsWhole)
 {
     auto tabs_of = [](std::size_t count) {

@@ -317,6 +317,13 @@ TEST(DockLayoutReading, RepairsWhatItReads)
     EXPECT_EQ(symbols->symbols,
         (std::map<TabId, std::string> {
             { { PanelKind::Watchlist, 0 }, "AAPL" }, { { PanelKind::Level2, 0 }, "KVXA" } }));
+    // They pass the rule of every outside symbol (the file may come from cloud sync): what is
+    // no symbol is left out, the others take their clean form.
+    auto const outside = parse_dock_layout(
+        R"({"root": {"type": "island", "id": 1, "tabs": ["Level2", "TimeSales", "News", "Watchlist"]}, "symbols": {"Level2": "KVXA\r\n)"
+        + std::string(10'000, 'X') + R"(", "TimeSales": "nasdaq:kvxb", "News": "=1+2", "Watchlist": "AB$C"}})");
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->symbols, (std::map<TabId, std::string> { { { PanelKind::TimeSales, 0 }, "KVXB" } }));
     auto const not_an_object
         = parse_dock_layout(R"({"root": {"type": "island", "id": 1, "tabs": ["Level2"]}, "symbols": ["KVXA"]})");
     ASSERT_TRUE(not_an_object);
