@@ -3,6 +3,8 @@
 
 #include <kovex/storage/dock_presets/dock_presets_store.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
+#include <kovex/storage/workspace/canvas_layout_file.h>
+#include <kovex/storage/workspace/dock_layout_file.h>
 #include <kovex/testing/captured_log.h>
 #include <kovex/testing/config_home.h>
 #include <kovex/testing/file_io.h>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -81,6 +84,32 @@ TEST(CloudRestore, LayoutsAreCheckedThenWrittenWithoutALocalEdit)
     auto const* held = std::get_if<storage::SyncHoldCategory>(&sent[0]);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->category, SyncCategory::DesktopCanvas);
+}
+
+TEST(CloudRestore, RestoredLayoutsComeBackWithOnlyTheSymbolsTheOutsideSymbolRuleTakes)
+{
+    Restore restore;
+    auto const hostile = "KVXA\r\n" + std::string(10'000, 'X');
+    Json const canvas {
+        { "windows",
+            { Json { { "id", 1 }, { "kind", "Chart" }, { "x", 0 }, { "y", 0 }, { "w", 900 }, { "h", 600 } },
+                Json { { "id", 2 }, { "kind", "News" }, { "x", 0 }, { "y", 700 }, { "w", 900 }, { "h", 600 } } } },
+        { "symbols", { { "1", hostile }, { "2", "kvxb" } } }
+    };
+    Json const dock { { "root", { { "type", "island" }, { "id", 1 }, { "tabs", { "Chart", "News" } } } },
+        { "symbols", { { "Chart", hostile }, { "News", " kvxb" } } } };
+    auto const outcome = restore.apply({
+        { SyncCategory::DesktopCanvas, "state", canvas },
+        { SyncCategory::DesktopDock, "state", dock },
+    });
+    EXPECT_TRUE(outcome.applied);
+    // The windows come back, the hostile symbol does not.
+    auto const restored_canvas = storage::load_canvas_layout(1.0F, restore.clock);
+    EXPECT_EQ(restored_canvas.windows.size(), 2u);
+    EXPECT_EQ(restored_canvas.symbols, (std::map<std::uint64_t, std::string> { { 2, "KVXB" } }));
+    auto const restored_dock = storage::load_dock_layout(restore.clock);
+    EXPECT_EQ(restored_dock.symbols,
+        (std::map<core::TabId, std::string> { { core::TabId { core::PanelKind::News, 0 }, "KVXB" } }));
 }
 
 TEST(CloudRestore, OnlyDockPresetsOrAnAbsentValueAppliesNothing)
