@@ -96,7 +96,7 @@ std::optional<std::string> history_request(std::string const& log, std::string c
 }
 
 // Starts the terminal with the web chart beside the sandbox, signs in, moves the main chart to
-// KVXA and brings its tab to the front.
+// KVXA and brings its tab to the front; the engine took the page's scheme without a word.
 ::testing::AssertionResult start_on_sandbox_chart(TerminalDesktop& desktop, LaunchedTerminal& terminal)
 {
     choose_web_chart(desktop);
@@ -104,6 +104,10 @@ std::optional<std::string> history_request(std::string const& log, std::string c
         return launched;
     if (auto const shown = show_sandbox_symbol(desktop, terminal); !shown)
         return shown;
+    // The program named its page scheme before the engine started, so the engine never asks
+    // for it when the page's handler is installed.
+    if (auto const log = terminal.launcher->err(); log.find("register the custom scheme") != std::string::npos)
+        return ::testing::AssertionFailure() << "the page scheme was not registered in time\n" << log;
     return bring_chart_to_front(desktop, terminal);
 }
 

@@ -55,14 +55,15 @@ void apply_page_zoom(double& applied, double zoom, gui::PlatformWebView* view)
 
 std::shared_ptr<gui::PlatformWebView> build_page_web_view(gui::App& app, gui::Window& window, PageWebViewSpec spec)
 {
-    // The engine reads its arguments when it starts, with the first web view.
+    // The engine reads its arguments and learns its schemes when it starts, with the first web
+    // view.
     static bool const environment_ready = [] {
         prepare_web_engine_environment();
         return true;
     }();
     (void)environment_ready;
     gui::WebViewOptions options;
-    options.scheme = "kovex";
+    options.scheme = std::string(page_scheme);
     options.handler = page_scheme_handler(spec.host, std::move(spec.assets));
     options.url = std::move(spec.url);
     // The engine does not say whether the user started a navigation: a foreign address is

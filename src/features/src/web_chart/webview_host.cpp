@@ -3,6 +3,8 @@
 
 #include <kovex/core/text.h>
 
+#include <gui/web_view.h>
+
 #include <array>
 #include <cstdlib>
 
@@ -85,6 +87,9 @@ void prepare_web_engine_environment()
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", environment.chromium_flags.c_str(), 1);
     if (environment.clear_remote_debugging)
         ::unsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    // The engine hands a scheme's requests to the program only when it was named before the
+    // engine started.
+    gui::register_web_scheme(std::string(page_scheme));
 }
 
 std::uint32_t webview_background_rgb(kit::ThemePreset preset)

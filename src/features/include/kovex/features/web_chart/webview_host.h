@@ -38,7 +38,11 @@ struct WebEngineEnvironment {
 };
 using EnvironmentReader = std::function<std::optional<std::string>(char const* name)>;
 WebEngineEnvironment web_engine_environment(EnvironmentReader const& read, bool developer);
-// Applies web_engine_environment to the process; called before the first web view is made.
+// The URL scheme the program serves its pages under ("kovex://chart/index.html").
+inline constexpr std::string_view page_scheme = "kovex";
+
+// Applies web_engine_environment to the process and registers the pages' scheme, which the
+// engine learns when it starts; called once, before the first web view is made.
 void prepare_web_engine_environment();
 
 // A preset's page background, 0xRRGGBB.
