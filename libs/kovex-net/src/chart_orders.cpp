@@ -76,9 +76,9 @@ bool ascii_case_equal(std::string_view a, std::string_view b)
     return a.size() == b.size() && core::ascii_lower(a) == core::ascii_lower(b);
 }
 
-// Why a member the path does not take is refused: one that differs from a member of an order
-// path (a replace's members hold a place's) only in letter case is named beside the member it looks like; another is
-// named when its name is short and printable.
+// Why a member the path does not take is refused: one that differs only in letter case from a
+// member of an order path (a replace's members hold a place's) is named beside that member;
+// another is named when its name is short and printable.
 std::string unknown_member_text(std::string_view key)
 {
     for (auto const members :
