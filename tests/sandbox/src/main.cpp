@@ -1,6 +1,6 @@
 // kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] [--feed-ms MS]
 // [--signing-key KEY] [--state-file PATH [--fresh-state]] [--control-key KEY]
-// [--update-folder DIR] [--request-ms MS]: the broker's back end on loopback, for the terminal
+// [--update-folder DIR] [--request-ms MS] [--idle-ms MS]: the broker's back end on loopback, for the terminal
 // and its tests.
 // The control key may come in KOVEX_SANDBOX_CONTROL_KEY instead, out of other users' sight.
 #include "sandbox.h"
@@ -28,7 +28,7 @@ int usage()
     std::fprintf(stderr,
         "usage: kovex-sandbox --port N --seed S [--token-lifetime SECONDS] [--api-key KEY] "
         "[--feed-ms MS] [--signing-key KEY] [--state-file PATH [--fresh-state]] [--control-key KEY] "
-        "[--update-folder DIR] [--request-ms MS]\n");
+        "[--update-folder DIR] [--request-ms MS] [--idle-ms MS]\n");
     return 2;
 }
 
@@ -70,6 +70,8 @@ int main(int argc, char** argv)
             options.update_folder = std::string(value);
         } else if (flag == "--request-ms" && number_argument(value, millis) && millis > 0) {
             options.request_time_limit = std::chrono::milliseconds(millis);
+        } else if (flag == "--idle-ms" && number_argument(value, millis) && millis > 0) {
+            options.idle_time_limit = std::chrono::milliseconds(millis);
         } else {
             return usage();
         }
@@ -82,7 +84,7 @@ int main(int argc, char** argv)
         [&](Request request, bool loopback, Respond respond) {
             sandbox.dispatch(std::move(request), loopback, std::move(respond));
         },
-        sandbox.upgrader(), options.request_time_limit);
+        sandbox.upgrader(), options.request_time_limit, options.idle_time_limit);
     std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.port()));
     auto const& user = sandbox.state().user;
     std::printf("demo user: %s password: %s verification code: %s\n", user.email.c_str(), user.password.c_str(),

@@ -11,6 +11,7 @@
 namespace kovex::sandbox {
 
 inline constexpr std::chrono::milliseconds default_request_time_limit { 10'000 };
+inline constexpr std::chrono::milliseconds default_idle_time_limit { 5'000 };
 
 struct Options {
     std::uint64_t seed { 1 };
@@ -33,6 +34,9 @@ struct Options {
     std::filesystem::path update_folder;
     // How long a request's head and body may take to arrive before it is answered 408.
     std::chrono::milliseconds request_time_limit { default_request_time_limit };
+    // How long a connection kept open after an answer may rest before the next request begins;
+    // then it is closed.
+    std::chrono::milliseconds idle_time_limit { default_idle_time_limit };
 };
 
 } // namespace kovex::sandbox

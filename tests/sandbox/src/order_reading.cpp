@@ -257,12 +257,28 @@ double leg_ratio(Json const& leg)
     return 1;
 }
 
+bool holds_control_character(std::string_view text)
+{
+    auto const byte = [&](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0; };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        auto const first = byte(at);
+        if (first < 0x20 || first == 0x7f)
+            return true;
+        // U+0080–U+009F are C2 80–C2 9F in UTF-8; U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+        if (first == 0xC2 && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9F)
+            return true;
+        if (first == 0xE2 && byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9))
+            return true;
+    }
+    return false;
+}
+
 std::string client_id_member(Json const& body)
 {
     auto id = text_member(body, "clientId");
     if (id.size() > most_client_id_chars)
         throw BadInput("clientId is longer than " + std::to_string(most_client_id_chars) + " characters");
-    if (std::any_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+    if (holds_control_character(id))
         throw BadInput("clientId holds a control character");
     return id;
 }

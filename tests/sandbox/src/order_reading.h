@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace kovex::sandbox {
 
@@ -32,6 +33,10 @@ std::string text_member(Json const& body, char const* key);
 
 // A leg's ratio as the body gave it (a JSON number or a decimal text; the reading checked it).
 double leg_ratio(Json const& leg);
+
+// Whether UTF-8 text holds a control character: C0, DEL, C1 (U+0080–U+009F) or a line or
+// paragraph separator (U+2028, U+2029), any of which would break a line where it is written.
+bool holds_control_character(std::string_view text);
 
 // The longest client order id a broker's field holds (the terminal's own are 27 characters).
 inline constexpr std::size_t most_client_id_chars = 64;

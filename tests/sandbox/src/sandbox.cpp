@@ -385,6 +385,9 @@ void Sandbox::add_control_routes()
             return error;
         auto const& [body, path] = *control;
         auto const location = body.value("location", std::string());
+        // The location goes into the answer's head: a line break there would start a header of its own.
+        if (location.find_first_of("\r\n") != std::string::npos)
+            return bad_request("a redirect's location holds no CR or LF");
         if (location.empty())
             m_state.update_redirects.erase(path);
         else

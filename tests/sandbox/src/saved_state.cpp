@@ -126,9 +126,15 @@ std::optional<std::string> load_saved_state(
                 list.at("symbols").get<std::vector<std::string>>() });
         loaded.next_watchlist = saved.at("nextWatchlist").get<std::int64_t>();
         loaded.positions.clear();
-        for (auto const& [account, positions] : saved.at("positions").items())
+        // An account saved with nothing held is still the user's: its entry is kept, empty.
+        for (auto const& [account, positions] : saved.at("positions").items()) {
+            auto& held = loaded.positions[account];
             for (auto const& position : positions)
-                loaded.positions[account].push_back(position_of(position));
+                held.push_back(position_of(position));
+        }
+        // A file an earlier run wrote without one of the user's accounts leaves it empty, not gone.
+        for (auto const& account : loaded.accounts)
+            loaded.positions[account.sterling_id];
         loaded.cash = saved.at("cash").get<std::map<std::string, double>>();
         std::vector<Order> orders;
         for (auto const& order : saved.at("orders"))

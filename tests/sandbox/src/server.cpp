@@ -27,11 +27,12 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, std::shared_ptr<Dispatcher const> dispatcher, std::shared_ptr<Upgrader const> upgrader,
-        std::chrono::milliseconds time_limit)
+        std::chrono::milliseconds time_limit, std::chrono::milliseconds idle_limit)
         : m_stream(std::move(socket))
         , m_dispatcher(std::move(dispatcher))
         , m_upgrader(std::move(upgrader))
         , m_time_limit(time_limit)
+        , m_idle_limit(idle_limit)
         , m_deadline(m_stream.get_executor())
     {
     }
@@ -44,10 +45,20 @@ private:
         m_parser.emplace();
         m_parser->body_limit(max_body_bytes);
         m_parser->header_limit(64 * 1024);
-        // A connection kept open between requests may rest as long as its client likes: the
-        // time limit starts when the next request begins to come.
+        // A connection kept open between requests may rest up to the idle limit, then it is
+        // closed: the request's time limit starts when the next request begins to come.
         if (m_served > 0 && m_buffer.size() == 0) {
+            auto const resting = ++m_reading;
+            m_deadline.expires_after(m_idle_limit);
+            m_deadline.async_wait([self = shared_from_this(), resting](beast::error_code error) {
+                if (error || self->m_reading != resting)
+                    return;
+                beast::error_code ignored;
+                self->m_stream.socket().cancel(ignored);
+            });
             m_stream.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code error) {
+                ++self->m_reading;
+                self->m_deadline.cancel();
                 if (error)
                     return self->close();
                 self->read_request();
@@ -101,6 +112,13 @@ private:
         }
         ++m_served;
         auto& message = m_parser->get();
+        // Two Host fields leave which host is meant to whoever reads them: refused, as HTTP/1.1
+        // asks, and the connection ends.
+        if (message.count(http::field::host) > 1) {
+            m_keep_alive = false;
+            write(bad_request("a request has one Host header"), static_cast<int>(message.version()));
+            return;
+        }
         if (beast::websocket::is_upgrade(message) && m_upgrader && *m_upgrader && (*m_upgrader)(message, m_stream))
             return; // the WebSocket has the connection now
         m_keep_alive = message.keep_alive();
@@ -204,6 +222,7 @@ private:
     std::shared_ptr<Dispatcher const> m_dispatcher;
     std::shared_ptr<Upgrader const> m_upgrader;
     std::chrono::milliseconds m_time_limit;
+    std::chrono::milliseconds m_idle_limit;
     asio::steady_timer m_deadline;
     bool m_timed_out { false };
     // Counts reads begun and ended: a deadline acts only on the read it was set for.
@@ -218,11 +237,13 @@ private:
 } // namespace
 
 struct Server::Impl : std::enable_shared_from_this<Impl> {
-    Impl(asio::io_context& io, std::uint16_t port, Dispatcher fn, Upgrader up, std::chrono::milliseconds limit)
+    Impl(asio::io_context& io, std::uint16_t port, Dispatcher fn, Upgrader up, std::chrono::milliseconds limit,
+        std::chrono::milliseconds idle)
         : acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), port))
         , dispatcher(std::make_shared<Dispatcher const>(std::move(fn)))
         , upgrader(std::make_shared<Upgrader const>(std::move(up)))
         , time_limit(limit)
+        , idle_limit(idle)
     {
     }
 
@@ -232,7 +253,8 @@ struct Server::Impl : std::enable_shared_from_this<Impl> {
             if (error == asio::error::operation_aborted)
                 return;
             if (!error)
-                std::make_shared<Session>(std::move(socket), self->dispatcher, self->upgrader, self->time_limit)
+                std::make_shared<Session>(
+                    std::move(socket), self->dispatcher, self->upgrader, self->time_limit, self->idle_limit)
                     ->start();
             self->accept();
         });
@@ -243,11 +265,13 @@ struct Server::Impl : std::enable_shared_from_this<Impl> {
     std::shared_ptr<Dispatcher const> dispatcher;
     std::shared_ptr<Upgrader const> upgrader;
     std::chrono::milliseconds time_limit;
+    std::chrono::milliseconds idle_limit;
 };
 
 Server::Server(asio::io_context& io, std::uint16_t port, Dispatcher dispatcher, Upgrader upgrader,
-    std::chrono::milliseconds request_time_limit)
-    : m_impl(std::make_shared<Impl>(io, port, std::move(dispatcher), std::move(upgrader), request_time_limit))
+    std::chrono::milliseconds request_time_limit, std::chrono::milliseconds idle_time_limit)
+    : m_impl(std::make_shared<Impl>(
+        io, port, std::move(dispatcher), std::move(upgrader), request_time_limit, idle_time_limit))
 {
     m_impl->accept();
 }

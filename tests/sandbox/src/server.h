@@ -1,7 +1,7 @@
 // The sandbox's HTTP server: Boost.Beast on one io_context, loopback only, keep-alive
-// connections, bodies up to 1 MiB, a request's head and body within a time limit (408 after
-// it). Each request goes to the dispatcher, which answers through the callback it is given (at
-// once or later, for delayed answers).
+// connections closed after resting a while, bodies up to 1 MiB, one Host header, a request's
+// head and body within a time limit (408 after it). Each request goes to the dispatcher, which answers through the
+// callback it is given (at once or later, for delayed answers).
 #pragma once
 
 #include "http.h"
@@ -34,9 +34,11 @@ inline constexpr std::size_t max_body_bytes = 1 << 20;
 class Server {
 public:
     // Listens on 127.0.0.1 at `port` (0: a free one). A request begun, or a new connection, that
-    // has not arrived whole within `request_time_limit` is answered 408 and closed.
+    // has not arrived whole within `request_time_limit` is answered 408 and closed; a connection
+    // kept open after an answer that sends nothing for `idle_time_limit` is closed.
     Server(boost::asio::io_context& io, std::uint16_t port, Dispatcher dispatcher, Upgrader upgrader = {},
-        std::chrono::milliseconds request_time_limit = default_request_time_limit);
+        std::chrono::milliseconds request_time_limit = default_request_time_limit,
+        std::chrono::milliseconds idle_time_limit = default_idle_time_limit);
     ~Server();
     std::uint16_t port() const;
 

@@ -1,6 +1,9 @@
 // The control interface answers its test runner only: a call without the control key, with a
 // Host other than 127.0.0.1 or localhost, or with a body that is not JSON is refused and does
-// nothing; the update server serves files of its folder only, whatever a control body names.
+// nothing; a request with two Host fields is refused whatever it asks; a redirect's location
+// keeps to its header; the update server serves files of its folder only, whatever a control
+// body names.
+#include "raw_connection.h"
 #include "running.h"
 #include "sandbox_session.h"
 #include "test_folder.h"
@@ -97,6 +100,61 @@ TEST(SandboxControl, ACallWithoutItsKeyFromAForeignHostOrWithABodyNotJsonIsRefus
         EXPECT_EQ(answer.status, 200) << changes.begin()->second << ": " << answer.body;
     }
     EXPECT_EQ(sandbox.get("/updates/leak").body, "leak");
+}
+
+TEST(SandboxControl, ARequestWithTwoHostFieldsIsRefusedAndDoesNothing)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    auto const control = [&](std::string const& hosts) {
+        return "POST /__sandbox/updates HTTP/1.1\r\n" + hosts + "Content-Type: application/json\r\n"
+            + control_key_header + ": " + development_control_key + "\r\nContent-Length: " + std::to_string(leak.size())
+            + "\r\n\r\n" + leak;
+    };
+    struct Row {
+        char const* what;
+        std::string sent;
+    };
+    for (auto const& [what, sent] : std::vector<Row> {
+             { "a foreign Host, then loopback", control("Host: evil.example\r\nHost: 127.0.0.1\r\n") },
+             { "loopback, then a foreign Host", control("Host: 127.0.0.1\r\nHost: evil.example\r\n") },
+             { "the same Host twice", control("Host: 127.0.0.1\r\nHost: 127.0.0.1\r\n") },
+             { "Host and host", control("Host: localhost\r\nhost: 127.0.0.1\r\n") },
+             { "an API call",
+                 "GET /v1/users/me/accounts HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example\r\n"
+                 "X-API-Key: sandbox-local-dev\r\nAuthorization: Bearer "
+                     + session.access + "\r\n\r\n" },
+             { "a WebSocket handshake",
+                 "GET /accounts/ws HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example\r\n"
+                 "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nX-API-Key: sandbox-local-dev\r\n\r\n" },
+         }) {
+        RawConnection connection(sandbox.port());
+        connection.send(sent);
+        auto const answer = connection.answer();
+        EXPECT_EQ(answer.status, 400) << what << ": " << answer.body;
+        EXPECT_EQ(answer.json().value("error", ""), "a request has one Host header") << what;
+        EXPECT_TRUE(connection.closed()) << what;
+    }
+    EXPECT_EQ(sandbox.get("/updates/leak").status, 404) << "no file was put on the update server";
+}
+
+TEST(SandboxControl, ARedirectsLocationWithALineBreakIsRefused)
+{
+    Running sandbox;
+    for (auto const* location : { "https://updates.example/a\r\nSet-Cookie: x=1", "https://updates.example/a\nX: 1",
+             "https://updates.example/a\r" }) {
+        auto const refused = sandbox.post(
+            "/__sandbox/updates/redirect", Json { { "path", "/updates/moved" }, { "location", location } });
+        EXPECT_EQ(refused.status, 400) << Json(location).dump() << ": " << refused.body;
+        EXPECT_EQ(refused.json().value("error", ""), "a redirect's location holds no CR or LF")
+            << Json(location).dump();
+        EXPECT_EQ(sandbox.get("/updates/moved").status, 404) << Json(location).dump() << ": no redirect was set";
+    }
+    auto const sound = sandbox.post("/__sandbox/updates/redirect",
+        Json { { "path", "/updates/moved" }, { "location", "https://updates.example/a" } });
+    EXPECT_EQ(sound.status, 200) << sound.body;
+    EXPECT_EQ(sandbox.get("/updates/moved").status, 302);
 }
 
 TEST(SandboxControl, TheUpdateServerServesFilesOfItsFolderOnlyWhateverTheBodyNames)

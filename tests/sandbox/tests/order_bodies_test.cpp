@@ -229,6 +229,32 @@ TEST(SandboxOrderBodies, AnOrderNoBrokerWouldBookIsAnswered400WithItsReasonAndBo
             client_id("desk\x7f"
                       "7"),
             "clientId holds a control character" },
+        // C1 controls and the line and paragraph separators, raw or escaped in the JSON.
+        { "/v1/orders",
+            client_id("desk\u0085"
+                      "7"),
+            "clientId holds a control character" },
+        { "/v1/orders", order(R"("type":"MARKET","qty":"1","clientId":"desk\u00857")"),
+            "clientId holds a control character" },
+        { "/v1/orders",
+            client_id("desk\u0080"
+                      "7"),
+            "clientId holds a control character" },
+        { "/v1/orders",
+            client_id("desk\u009f"
+                      "7"),
+            "clientId holds a control character" },
+        { "/v1/orders",
+            client_id("desk\u2028"
+                      "7"),
+            "clientId holds a control character" },
+        { "/v1/orders", order(R"("type":"MARKET","qty":"1","clientId":"desk\u20297")"),
+            "clientId holds a control character" },
+        { "/v1/orders/advanced",
+            with_client_id(bracket(R"("1.10")"),
+                "desk\u2028"
+                "8"),
+            "clientId holds a control character" },
         { "/v1/orders/advanced", with_client_id(bracket(R"("1.10")"), std::string(65, 'c')),
             "clientId is longer than 64 characters" },
         // A linked order's members are all on its account.
@@ -324,6 +350,9 @@ TEST(SandboxOrderBodies, SoundOrdersOfEveryKindAreStillBooked)
         spread(4, R"("1.25")", "2"),
         order(R"("type":"LIMIT","qty":"2","price":"1.25")", listed),
         order(R"("type":"STOP_LIMIT","qty":"1","price":"9999999.99","stopPrice":"9999999.00")"),
+        // Letters and signs beside the control characters' bytes are no control characters.
+        order(R"("type":"MARKET","qty":"1","clientId":"\u00a3-desk")"),
+        order(R"("type":"MARKET","qty":"1","clientId":"desk\u20137\u00ff")"),
     };
     for (auto const& body : placed) {
         auto const answer = post("/v1/orders", body);

@@ -25,7 +25,7 @@ struct Running::Parts {
               [this](Request request, bool loopback, Respond respond) {
                   sandbox.dispatch(std::move(request), loopback, std::move(respond));
               },
-              sandbox.upgrader(), sandbox.options().request_time_limit)
+              sandbox.upgrader(), sandbox.options().request_time_limit, sandbox.options().idle_time_limit)
         , thread([this] { io.run(); })
     {
     }

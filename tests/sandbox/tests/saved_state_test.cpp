@@ -152,6 +152,49 @@ TEST(SandboxSavedState, ANewDayEndsYesterdaysFiguresAndDayOrders)
     EXPECT_EQ(expired["ordStatus"], "CANCELED");
 }
 
+TEST(SandboxSavedState, AnAccountSavedHoldingNothingKeepsItsPositionsRoute)
+{
+    TestFolder folder { "kovex-sandbox-state" };
+    auto const file = folder.path / "state.json";
+    {
+        Running first(7, file);
+        auto const session = sign_in(first);
+        // Any change writes the file; the SIM account holds nothing.
+        ASSERT_EQ(first
+                      .call(http::verb::put, "/v1/config/watchlist",
+                          R"([{"id":1,"name":"Default","symbols":["KVXA"]}])", session.access)
+                      .status,
+            200);
+    }
+    Json saved;
+    std::ifstream(file) >> saved;
+    ASSERT_EQ(saved["positions"]["KVXSIM01"], Json::array()) << saved["positions"].dump();
+
+    // Read back twice (the second run reads what the first restored run wrote), and once from a
+    // file that does not name the account at all.
+    for (int run = 0; run < 2; ++run) {
+        Running next(7, file);
+        auto const session = sign_in(next);
+        auto const held = next.get("/v1/accounts/KVXSIM01/positions", session.access);
+        EXPECT_EQ(held.status, 200) << "run " << run << ": " << held.body;
+        EXPECT_EQ(held.json()["positions"], Json::array()) << "run " << run << ": " << held.body;
+        EXPECT_EQ(next.get("/v1/accounts/KVX99999/positions", session.access).status, 404)
+            << "an id that is not the user's";
+        next.post("/v1/orders",
+            Json { { "accountId", "KVX10001" }, { "symbol", "QQQN" }, { "side", "BUY" }, { "type", "LIMIT" },
+                { "qty", "1" }, { "price", "1.00" }, { "timeInForce", "GTC" } },
+            session.access);
+    }
+    std::ifstream(file) >> saved;
+    saved["positions"].erase("KVXSIM01");
+    std::ofstream(file) << saved.dump();
+    Running last(7, file);
+    auto const session = sign_in(last);
+    auto const held = last.get("/v1/accounts/KVXSIM01/positions", session.access);
+    EXPECT_EQ(held.status, 200) << held.body;
+    EXPECT_EQ(held.json()["positions"], Json::array()) << held.body;
+}
+
 TEST(SandboxSavedState, AFileThatDoesNotReadIsKeptAsideAndTheRunStartsAnew)
 {
     TestFolder folder { "kovex-sandbox-state" };

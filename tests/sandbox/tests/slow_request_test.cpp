@@ -1,13 +1,10 @@
 // A request that does not arrive whole within the sandbox's time limit is answered 408 and its
 // connection closed, and nothing it began is done; a connection kept open between requests may
-// rest longer. The limit is made short here, so nothing waits long.
+// rest longer, up to its idle limit, and is then closed. The limits are made short here, so
+// nothing waits long.
+#include "raw_connection.h"
 #include "running.h"
 #include "sandbox_session.h"
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/write.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 
 #include <gtest/gtest.h>
 
@@ -19,46 +16,16 @@
 namespace kovex::sandbox {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-
 using namespace std::chrono_literals;
 
 constexpr auto time_limit = 100ms;
-
-// A connection to the sandbox that writes what it is given as it is.
-struct RawConnection {
-    explicit RawConnection(std::uint16_t port)
-        : stream(io)
-    {
-        stream.connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
-    }
-    void send(std::string const& bytes) { asio::write(stream, asio::buffer(bytes)); }
-    // The next answer: its status and body.
-    Answer answer()
-    {
-        http::response_parser<http::string_body> parser;
-        http::read(stream, buffer, parser);
-        return { static_cast<int>(parser.get().result_int()), parser.get().body() };
-    }
-    // Whether the sandbox closed the connection after its answer.
-    bool closed()
-    {
-        char byte = 0;
-        beast::error_code error;
-        stream.read_some(asio::buffer(&byte, 1), error);
-        return error == asio::error::eof;
-    }
-
-    asio::io_context io;
-    beast::tcp_stream stream;
-    beast::flat_buffer buffer;
-};
+constexpr auto idle_limit = 1s;
 
 Options short_limit()
 {
     Options options;
     options.request_time_limit = time_limit;
+    options.idle_time_limit = idle_limit;
     return options;
 }
 
@@ -103,6 +70,15 @@ TEST(SandboxSlowRequest, AConnectionKeptOpenBetweenRequestsMayRestLongerThanTheL
     std::this_thread::sleep_for(3 * time_limit);
     connection.send(request);
     EXPECT_EQ(connection.answer().status, 200) << "the same connection is answered again";
+}
+
+TEST(SandboxSlowRequest, AConnectionLeftIdleAfterAnAnswerIsClosed)
+{
+    Running sandbox(short_limit());
+    RawConnection connection(sandbox.port());
+    connection.send("GET /v1/auth/rsa/public HTTP/1.1\r\nHost: 127.0.0.1\r\nX-API-Key: sandbox-local-dev\r\n\r\n");
+    ASSERT_EQ(connection.answer().status, 200);
+    EXPECT_TRUE(connection.closed()) << "kept alive, then left idle past " << idle_limit.count() << " s";
 }
 
 } // namespace
