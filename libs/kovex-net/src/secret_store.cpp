@@ -117,7 +117,7 @@ private:
             if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
                 return fail("could not create " + folder.string() + ": " + errno_text(errno));
         }
-        KX_TRY(core::write_file_atomic(m_path, as_text(secret), m_clock, 0600));
+        KX_TRY(core::write_file_atomic(m_path, as_text(secret), m_clock, core::private_file_mode));
         return secret;
     }
 

@@ -300,7 +300,7 @@ Result<void> save_stored_session(SessionFile const& file, StoredSession const& s
     if (sealed.empty())
         return failure("the crypto library could not encrypt it");
     KX_TRY(make_private_folder(file.path.parent_path()));
-    return core::write_file_atomic(file.path, sealed, clock_of(file), 0600);
+    return core::write_file_atomic(file.path, sealed, clock_of(file), core::private_file_mode);
 }
 
 Result<void> remove_stored_session(SessionFile const& file)

@@ -130,9 +130,22 @@ std::string json_body(Members const&... members)
     return core::json_dump(body);
 }
 
+// The password step's body; the JSON value's copy of the encrypted password is wiped once the
+// body is written out.
+std::string init_auth_body(std::string const& email, core::SecretText const& encrypted, std::string const& sid)
+{
+    Json body = Json::object();
+    body["email"] = email;
+    body["password"] = std::string(encrypted.view());
+    body["sid"] = sid;
+    auto text = core::json_dump(body);
+    core::wipe_text(body["password"].get_ref<std::string&>());
+    return text;
+}
+
 } // namespace
 
-Result<std::string> encrypt_password(std::string_view public_key_pem, std::string_view password)
+Result<core::SecretText> encrypt_password(std::string_view public_key_pem, std::string_view password)
 {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(
         BIO_new_mem_buf(public_key_pem.data(), static_cast<int>(public_key_pem.size())), BIO_free);
@@ -155,10 +168,14 @@ Result<std::string> encrypt_password(std::string_view public_key_pem, std::strin
     if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &size, in, password.size()) <= 0)
         return fail("the password cannot be encrypted under the server's key");
     out.resize(size);
-    return core::base64_encode(out);
+    auto text = core::base64_encode(out);
+    core::SecretText encrypted(text);
+    core::wipe_text(out);
+    core::wipe_text(text);
+    return encrypted;
 }
 
-asio::awaitable<void> sign_in(std::shared_ptr<NetContext> context, std::string email, std::string password)
+asio::awaitable<void> sign_in(std::shared_ptr<NetContext> context, std::string email, core::SecretText password)
 {
     auto& rest = *context->rest;
     auto key = co_await call_api<RsaKeyResponse>(
@@ -167,14 +184,14 @@ asio::awaitable<void> sign_in(std::shared_ptr<NetContext> context, std::string e
         context->send(event::SignInFailed { key.error().message });
         co_return;
     }
-    auto encrypted = encrypt_password(key->pub_key, password);
+    auto encrypted = encrypt_password(key->pub_key, password.view());
+    password.wipe();
     if (!encrypted) {
         context->send(event::SignInFailed { encrypted.error().message });
         co_return;
     }
     auto answer = co_await call_api<InitAuthResponse>(rest, HttpMethod::Post, "/v1/auth/init",
-        json_body("email", email, "password", *encrypted, "sid", key->sid), decode_init_auth_response,
-        AnswerHolds::Secrets);
+        init_auth_body(email, *encrypted, key->sid), decode_init_auth_response, AnswerHolds::Secrets);
     if (!answer) {
         context->send(event::SignInFailed { answer.error().message });
         co_return;

@@ -246,7 +246,10 @@ void save_sync_state(SyncState const& state, std::filesystem::path const& folder
 {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    if (auto written = core::write_file_atomic(folder / sync_file, encode_sync_state(state), clock); !written)
+    // It names the user (its email): private, as the stored session is.
+    if (auto written
+        = core::write_file_atomic(folder / sync_file, encode_sync_state(state), clock, core::private_file_mode);
+        !written)
         log()->warn("failed to write cloud_sync.json: {}", written.error().message);
 }
 

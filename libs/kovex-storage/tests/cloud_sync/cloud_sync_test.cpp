@@ -206,6 +206,26 @@ TEST(CloudSync, SavesAndLoadsInTheConfigFolder)
     EXPECT_EQ(sync_config_dir(), home.file("cloud_sync.json").parent_path());
 }
 
+TEST(CloudSync, TheFileNamingTheUserIsReadableByItsOwnerOnly)
+{
+    core::ManualClock const clock;
+    ConfigHome home { "kovex-cloud-sync" };
+    auto const file = home.file("cloud_sync.json");
+    // One an earlier version left open to every user is made private by the next save.
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "{}";
+    fs::permissions(
+        file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    SyncState state;
+    state.user = "trader@example.com";
+    for (int save = 0; save < 2; ++save) {
+        save_sync_state(state, clock);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << "save " << save << ": " << std::oct << static_cast<unsigned>(fs::status(file).permissions());
+    }
+    EXPECT_EQ(load_sync_state(), state);
+}
+
 TEST(CloudSync, UnreadableFileGivesTheEmptyStateAndStays)
 {
     ConfigHome home { "kovex-cloud-sync" };

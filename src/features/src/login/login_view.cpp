@@ -1,9 +1,9 @@
 // The sign-in steps: checking what the user gave, sending it, and following the answers.
 #include <kovex/features/login/login_view.h>
 
+#include <kovex/core/secret_text.h>
 #include <kovex/core/text.h>
 
-#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -23,19 +23,19 @@ std::string code_error_text()
 
 struct Credentials {
     std::string email;
-    std::string password;
+    core::SecretText password;
 };
 
 // The email trimmed of white space at both ends, the password exactly as typed; none when
-// either is empty.
+// either is empty. The password is read from the field itself: its one copy is the command's.
 std::optional<Credentials> read_credentials(LoginView const& view, gui::App& app)
 {
     auto const typed_email = kit::input_text(view.email_input.read(app));
     auto const email = core::trim(*typed_email);
-    auto const password = kit::input_text(view.password_input.read(app));
-    if (email.empty() || password->empty())
+    auto const& password = view.password_input.read(app).text;
+    if (email.empty() || password.empty())
         return std::nullopt;
-    return Credentials { std::string(email), *password };
+    return Credentials { std::string(email), core::SecretText(password) };
 }
 
 // The command is out until its answer comes: the view is busy meanwhile.
@@ -85,7 +85,7 @@ gui::Task<void> cooldown_loop(gui::WeakEntity<LoginView> self, gui::App& app)
 // the password; the field never had an undo history of it (it is masked).
 void wipe_input(kit::InputState& input, gui::Context<kit::InputState>& cx)
 {
-    std::fill(input.text.begin(), input.text.end(), '\0');
+    core::wipe_text(input.text);
     kit::set_input_text(input, "");
     cx.notify();
 }
@@ -151,7 +151,7 @@ void on_login_email_event(
     if (!std::holds_alternative<kit::input_event::PressEnter>(event) || view.step != LoginStep::Credentials
         || view.busy)
         return;
-    if (kit::input_text(view.password_input.read(cx.app()))->empty()) {
+    if (view.password_input.read(cx.app()).text.empty()) {
         focus_login_field(view, LoginField::Password, window, cx);
         return;
     }

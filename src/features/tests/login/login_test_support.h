@@ -80,7 +80,7 @@ public:
         std::vector<std::string> lines;
         for (auto const& command : harness.take_commands()) {
             if (auto const* sign_in = std::get_if<net::command::SignIn>(&command))
-                lines.push_back("SignIn " + sign_in->email + " [" + sign_in->password + "]");
+                lines.push_back("SignIn " + sign_in->email + " [" + std::string(sign_in->password.view()) + "]");
             else if (auto const* code = std::get_if<net::command::SubmitVerificationCode>(&command))
                 lines.push_back("SubmitVerificationCode " + code->code);
             else

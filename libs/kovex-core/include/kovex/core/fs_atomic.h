@@ -24,6 +24,10 @@ std::filesystem::path atomic_temp_path(std::filesystem::path const& target);
 Result<void> write_file_atomic(
     std::filesystem::path const& target, std::string_view bytes, Clock const& clock, unsigned mode = 0666);
 
+// The mode of a file that names the user or holds a secret (the stored session, its key, the
+// sync bookkeeping with the user's email): read and written by its owner only.
+inline constexpr unsigned private_file_mode = 0600;
+
 // Copies `path` beside itself as "<name>.bad-<local YYYYmmdd-HHMMSS>" (then "-2", "-3", ...
 // when that name is taken) and syncs the copy; `path` stays in place. The outcome is logged;
 // true when the copy was made or there is no file any more, so that a caller about to replace

@@ -9,6 +9,7 @@
 #include <kovex/core/news/news_item.h>
 #include <kovex/core/orders/order_record.h>
 #include <kovex/core/orders/order_request.h>
+#include <kovex/core/secret_text.h>
 #include <kovex/net/subscription_entry.h>
 
 #include <cstdint>
@@ -21,7 +22,8 @@ namespace kovex::net::command {
 
 struct SignIn {
     std::string email;
-    std::string password;
+    // Wiped wherever a copy of it ends.
+    core::SecretText password;
 };
 struct SubmitVerificationCode {
     std::string code;
