@@ -1,7 +1,8 @@
 // The launcher with the test build's programs on a private screen: it starts the sandbox back
 // end and then the terminal, whose window comes up; SIGINT (as Ctrl+C sends it) or SIGTERM to
 // the launcher stops both and frees the port; a sandbox that cannot start, or that dies, is
-// reported and ends the launcher with a failure, the terminal with it.
+// reported and ends the launcher with a failure, the terminal with it; a sound start prints no
+// error line, however the sandbox's start and the launcher's wait for it fall out.
 #include "child_process.h"
 #include "terminal_desktop.h"
 
@@ -36,11 +37,12 @@ std::size_t colours_inside(QImage const& image, WindowGeometry const& rect)
 
 class Launcher : public TerminalOnScreen {
 protected:
-    std::unique_ptr<ChildProcess> launch(std::string const& name, int port)
+    std::unique_ptr<ChildProcess> launch(
+        std::string const& name, int port, std::string const& terminal = KOVEX_E2E_TERMINAL)
     {
         return std::make_unique<ChildProcess>(
-            std::vector<std::string> { KOVEX_E2E_LAUNCH_SCRIPT, "--terminal", KOVEX_E2E_TERMINAL, "--sandbox",
-                KOVEX_E2E_SANDBOX, "--port", std::to_string(port) },
+            std::vector<std::string> { KOVEX_E2E_LAUNCH_SCRIPT, "--terminal", terminal, "--sandbox", KOVEX_E2E_SANDBOX,
+                "--port", std::to_string(port) },
             desktop.environment(), desktop.artefact(name + ".launch.out.log"),
             desktop.artefact(name + ".launch.err.log"));
     }
@@ -135,6 +137,32 @@ TEST_F(Launcher, StartsTheSandboxThenTheTerminalAndASignalStopsBoth)
     }
 }
 
+// A free loopback port, as a moment ago.
+int free_port()
+{
+    LoopbackListener const probe;
+    return probe.port();
+}
+
+TEST_F(Launcher, ASoundStartPrintsNoErrorLineTimeAfterTime)
+{
+    // The sandbox's start and the launcher's first look at its output race: several starts, each
+    // with a program that ends at once in the terminal's place, so that the launcher then stops
+    // the sandbox and ends.
+    for (int start = 0; start < 8; ++start) {
+        auto const port = free_port();
+        ASSERT_NE(port, 0);
+        auto launcher = launch("start-" + std::to_string(start), port, "/bin/true");
+        ASSERT_TRUE(launcher->started());
+        EXPECT_EQ(launcher->wait_for_exit(60s), 0) << "start " << start << ": " << launcher->err();
+        EXPECT_NE(launcher->out().find("Sign in as the demo user"), std::string::npos)
+            << "start " << start << ": " << launcher->out();
+        EXPECT_EQ(launcher->err().find("No such file"), std::string::npos)
+            << "start " << start << ": " << launcher->err();
+        EXPECT_EQ(launcher->err().find("launch:"), std::string::npos) << "start " << start << ": " << launcher->err();
+    }
+}
+
 TEST_F(Launcher, ASandboxThatCannotTakeItsPortIsReportedAndNoTerminalStarts)
 {
     LoopbackListener const taken;
@@ -150,11 +178,7 @@ TEST_F(Launcher, ASandboxThatCannotTakeItsPortIsReportedAndNoTerminalStarts)
 
 TEST_F(Launcher, ASandboxThatDiesIsReportedAndStopsTheTerminal)
 {
-    int port = 0;
-    {
-        LoopbackListener const probe;
-        port = probe.port();
-    }
+    auto const port = free_port();
     ASSERT_NE(port, 0);
     auto launcher = launch("sandbox-dies", port);
     ASSERT_TRUE(launcher->started());
