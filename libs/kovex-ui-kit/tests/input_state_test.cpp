@@ -1,6 +1,7 @@
 // The editable text state of a field: programmatic setters, the guarded edit with upper-casing,
 // newline rules and validation, the undo history and its merging, focus events and the caret
 // blink, through the headless harness on a driven clock.
+#include <kovex/kit/prim/input/input_editing.h>
 #include <kovex/kit/prim/input/input_method.h>
 #include <kovex/kit/prim/input/input_state.h>
 
@@ -223,6 +224,59 @@ TEST(InputState, TheGuardedEditUpperCasesNormalisesValidatesAndSkipsNoOps)
         return edit_range(input, 0, 0, "a\r\nb", EditKind::Other, field.window, cx);
     });
     EXPECT_EQ(field.read().text, "a\nb") << "a paste into a multi-line field";
+}
+
+TEST(InputState, ARefusalHoldsForTheTypingRunUntilTheFieldIsLeftClearedPastedOverOrSet)
+{
+    enum class End { Left, Cleared, Pasted, Set, SetToTheSameText };
+    for (auto const end : { End::Left, End::Cleared, End::Pasted, End::Set, End::SetToTheSameText }) {
+        auto const how = static_cast<int>(end);
+        gui::TestApp t;
+        Field field(t);
+        field.with([&](InputState& input, gui::Context<InputState>&) {
+            input.validator = [](std::string_view candidate, gui::App&) {
+                return candidate.find_first_not_of("0123456789") == std::string_view::npos;
+            };
+            focus_input(input, field.window);
+        });
+        t.run_until_parked();
+        EXPECT_FALSE(field.read().refused_in_run) << how;
+        EXPECT_FALSE(field.type(",")) << "refused in the empty field";
+        EXPECT_TRUE(refused_in_typing_run(field.read())) << how;
+        field.type("12");
+        EXPECT_FALSE(field.type(","));
+        EXPECT_TRUE(field.type("5"));
+        EXPECT_EQ(field.read().text, "125");
+        EXPECT_TRUE(refused_in_typing_run(field.read())) << "keys taken after a refusal keep it: " << how;
+
+        switch (end) {
+        case End::Left: field.window.blur(); break;
+        case End::Cleared:
+            field.with([&](InputState& input, gui::Context<InputState>& cx) {
+                return clear_text_undoable(input, field.window, cx);
+            });
+            break;
+        case End::Pasted:
+            t.app().write_to_clipboard("7");
+            field.with(
+                [&](InputState& input, gui::Context<InputState>& cx) { paste_clipboard(input, field.window, cx); });
+            break;
+        case End::Set:
+            field.with(
+                [](InputState& input, gui::Context<InputState>& cx) { set_input_text_if_changed(input, "9", cx); });
+            break;
+        case End::SetToTheSameText:
+            field.with([](InputState& input, gui::Context<InputState>& cx) {
+                end_typing_run(input);
+                set_input_text_if_changed(input, std::string(input.text), cx);
+            });
+            break;
+        }
+        t.run_until_parked();
+        EXPECT_FALSE(refused_in_typing_run(field.read())) << how;
+        EXPECT_FALSE(field.type("x")) << how;
+        EXPECT_TRUE(refused_in_typing_run(field.read())) << "a refusal of the next run: " << how;
+    }
 }
 
 TEST(InputState, APasswordKeepsNoHistory)

@@ -89,6 +89,9 @@ void show_caret(InputState& state, gui::Window& window, gui::Context<InputState>
 
 void show_change(InputState& state, gui::Window& window, gui::Context<InputState>& cx)
 {
+    // A cleared field starts its next text afresh.
+    if (state.text.empty())
+        end_typing_run(state);
     show_caret(state, window, cx);
     cx.emit(InputEvent { input_event::Change {} });
     cx.notify();
@@ -120,8 +123,10 @@ bool edit_range(InputState& state, std::size_t start, std::size_t end, std::stri
         return false;
     if (!candidate.empty() && state.validator && !accepts(state, candidate, cx.app())) {
         // A field that already holds a refused text can still be edited.
-        if (state.text.empty() || accepts(state, state.text, cx.app()))
+        if (state.text.empty() || accepts(state, state.text, cx.app())) {
+            state.refused_in_run = state.typing_run;
             return false;
+        }
     }
     apply_edit(state, start, end, inserted, kind, cx.app().clock().now());
     show_change(state, window, cx);

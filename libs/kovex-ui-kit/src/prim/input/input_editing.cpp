@@ -184,6 +184,8 @@ void paste_clipboard(InputState& state, gui::Window& window, gui::Context<InputS
     if (!text)
         return;
     close_undo_step(state);
+    // What is pasted is a text of its own, not more of the one being typed.
+    end_typing_run(state);
     auto const range = state.marked_range.value_or(state.selected_range);
     edit_range(state, range.start, range.end, *text, EditKind::Other, window, cx);
 }

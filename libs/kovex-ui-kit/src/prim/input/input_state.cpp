@@ -64,6 +64,7 @@ void on_blurred(InputState& state, gui::Context<InputState>& cx)
     state.cursor_visible = false;
     state.selecting = false;
     close_undo_step(state);
+    end_typing_run(state);
     // A password's field keeps nothing of what was typed once it is left.
     if (keeps_text_private(state)) {
         state.undo_stack.clear();
@@ -167,8 +168,19 @@ std::size_t clamp_to_char_start(std::string_view text, std::size_t offset)
     return offset;
 }
 
+bool refused_in_typing_run(InputState const& state)
+{
+    return state.refused_in_run == state.typing_run;
+}
+
+void end_typing_run(InputState& state)
+{
+    ++state.typing_run;
+}
+
 void set_input_text(InputState& state, std::string_view text)
 {
+    end_typing_run(state);
     state.text = normalize_newlines(text, state.multi_line);
     auto const caret = state.multi_line ? 0 : state.text.size();
     state.selected_range = { caret, caret };

@@ -99,6 +99,12 @@ struct InputState {
     // Multi-line: plain Enter submits, Shift+Enter inserts a line feed.
     bool submit_on_enter { false };
     InputValidator validator;
+    // The run of typing the text belongs to. A new run starts when the field is left, when its
+    // text is cleared, pasted over or written by the program; what a view says of an edit the
+    // validator refused (why it was refused) holds for the text until its run is over.
+    std::uint64_t typing_run { 0 };
+    // The run in which the validator last refused an edit, the text kept as it was.
+    std::optional<std::uint64_t> refused_in_run;
     std::vector<UndoEntry> undo_stack;
     std::vector<UndoEntry> redo_stack;
     gui::FocusHandle focus_handle;
@@ -137,7 +143,13 @@ std::string normalize_newlines(std::string_view text, bool multi_line);
 // The offset clamped to the text and moved back to the start of its character.
 std::size_t clamp_to_char_start(std::string_view text, std::size_t offset);
 
-// Programmatic changes: no event, no validator, no upper-casing, no undo step.
+// Whether the validator refused an edit in the text's current typing run.
+bool refused_in_typing_run(InputState const& state);
+// The text being typed is done with (a program takes the field over): a new run begins.
+void end_typing_run(InputState& state);
+
+// Programmatic changes: no event, no validator, no upper-casing, no undo step; each ends the
+// typing run.
 // The caret goes to the end of a single-line field and to 0 in a multi-line one; both histories
 // are emptied. Callers notify.
 void set_input_text(InputState& state, std::string_view text);
