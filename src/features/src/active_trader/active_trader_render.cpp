@@ -379,8 +379,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     // Why the shared quantity is no quantity stands under its field, or under the toolbar while
     // the field is folded away: meanwhile the ladder's clicks and keys send nothing.
     auto const qty_problem = ladder_quantity_problem(*kit::input_text(qty_input.read(app)));
-    // Why the field's filter refused the last keystroke or paste, while the field
-    // holds the text it kept.
+    // Why the field's filter refused a keystroke or paste, while the text typed after it is
+    // there.
     auto const qty_refused = typing_refusal(qty_input, app);
     auto const qty_problem_note = [&](std::string text, char const* id = "at-qty-problem") {
         return kit::fixed(gui::div()

@@ -81,8 +81,6 @@ CellEditor new_cell_editor(
                 v.selected_row = target->first;
                 vcx.notify();
             } else if (std::holds_alternative<kit::input_event::Blur>(event)) {
-                // A refused keystroke's reason goes with the cell's focus.
-                forget_typing_refusal(source.read(vcx.app()));
                 commit_cell_text(v, target->first, target->second, text, vcx);
                 if (v.focused_cell == *target)
                     v.focused_cell.reset();

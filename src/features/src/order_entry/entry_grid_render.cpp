@@ -182,8 +182,8 @@ gui::AnyElement text_cell(RowDraw const& d, EntryCell cell, float width, bool ha
             std::string(probe_target), "order entry " + cell_probe_name(cell) + " " + std::to_string(d.index + 1)));
     if (trailing)
         box.child(std::move(*trailing));
-    // Why the cell's filter refused the last keystroke or paste stands just under
-    // the cell, over the rows below, while the cell holds the text it kept; the focus stays.
+    // Why the cell's filter refused a keystroke or paste stands just under
+    // the cell, over the rows below, while the text typed after it is there; the focus stays.
     if (auto const refused = typing_refusal(*editor, app)) {
         auto note = gui::div();
         note.id(gui::ElementId(std::string(cell_element_name(cell)) + "-refused", d.row.id))

@@ -68,7 +68,7 @@ gui::Subscription subscribe_field(gui::Entity<kit::InputState> const& field, gui
     gui::Context<OrderTicket>& cx, bool price_field, OnBlur on_blur)
 {
     return cx.subscribe_in(field, window,
-        [price_field, on_blur](OrderTicket& ticket, gui::Entity<kit::InputState> source, kit::InputEvent const& event,
+        [price_field, on_blur](OrderTicket& ticket, gui::Entity<kit::InputState>, kit::InputEvent const& event,
             gui::Window& field_window, gui::Context<OrderTicket>& tcx) {
             if (std::holds_alternative<kit::input_event::Change>(event)) {
                 // Typing a price takes the field off the live price.
@@ -79,8 +79,8 @@ gui::Subscription subscribe_field(gui::Entity<kit::InputState> const& field, gui
                 submit_by_enter(ticket, field_window, tcx);
             } else if (std::holds_alternative<kit::input_event::Blur>(event)) {
                 // A refused keystroke's reason goes with the field's focus.
-                forget_typing_refusal(source.read(tcx.app()));
                 on_blur(ticket, tcx);
+                tcx.notify();
             }
         });
 }
@@ -217,9 +217,9 @@ std::string trimmed_field_text(gui::Entity<kit::InputState> const& field, gui::A
 void set_field_text(gui::Entity<kit::InputState> const& field, std::string_view text, gui::App& app)
 {
     field.update(app, [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
-        // A text the field's filter refuses is not written: the field keeps its own.
-        if (!typing_filter_accepts(state, text))
-            return;
+        // Written whole, also a text the typing filter refuses: the field's check says why it
+        // cannot be sent. What was typed there is over, also when the text is the same.
+        kit::end_typing_run(state);
         kit::set_input_text_if_changed(state, text, icx);
     });
 }

@@ -25,33 +25,11 @@ std::string ascii_upper(std::string text)
 
 bool TypingFilter::operator()(std::string_view candidate, gui::App& app) const
 {
-    bool const accepted = !accept || accept(candidate);
-    if (refusal->pending) {
-        // Right after refusing an edit the kit asks about the field's own text: a
-        // text it accepts is the one the field keeps; one it refuses lets the edit through, and
-        // then there is nothing to say.
-        refusal->pending = false;
-        if (accepted) {
-            refusal->kept = std::string(candidate);
-        } else {
-            refusal->reason.clear();
-            refusal->kept.reset();
-        }
-        return accepted;
-    }
-    if (accepted)
+    if (!accept || accept(candidate))
         return true;
+    // The kit may still let the edit through (the field already holds a text the filter refuses);
+    // the reason is said only of an edit the kit refused in the current typing run.
     refusal->reason = reason ? reason(candidate, looks_pasted(candidate, app)) : std::string();
-    refusal->kept.reset();
-    refusal->pending = true;
-    // No question about the field's own text within the edit: the field was empty.
-    app.defer([refused = refusal](gui::App&) {
-        if (!refused->pending)
-            return;
-        refused->pending = false;
-        if (!refused->reason.empty() && !refused->kept)
-            refused->kept = std::string();
-    });
     if (field)
         app.notify(*field);
     return false;
@@ -84,40 +62,21 @@ bool looks_pasted(std::string_view candidate, gui::App& app)
     return ascii_upper(std::string(candidate)).find(pasted) != std::string::npos;
 }
 
-bool typing_filter_accepts(kit::InputState const& state, std::string_view text)
-{
-    auto const* filter = filter_of(state);
-    return text.empty() || !filter || !filter->accept || filter->accept(text);
-}
-
 std::optional<std::string> typing_refusal(kit::InputState const& state)
 {
     auto const* filter = filter_of(state);
     if (!filter || filter->refusal->reason.empty())
         return std::nullopt;
-    auto& refusal = *filter->refusal;
-    if (!refusal.kept)
-        refusal.kept = state.text;
-    if (*refusal.kept != state.text) {
-        refusal.reason.clear();
-        refusal.kept.reset();
+    if (!kit::refused_in_typing_run(state)) {
+        filter->refusal->reason.clear();
         return std::nullopt;
     }
-    return refusal.reason;
+    return filter->refusal->reason;
 }
 
 std::optional<std::string> typing_refusal(gui::Entity<kit::InputState> const& field, gui::App& app)
 {
     return typing_refusal(field.read(app));
-}
-
-void forget_typing_refusal(kit::InputState const& state)
-{
-    if (auto const* filter = filter_of(state)) {
-        filter->refusal->reason.clear();
-        filter->refusal->kept.reset();
-        filter->refusal->pending = false;
-    }
 }
 
 } // namespace kovex::features

@@ -191,7 +191,7 @@ TEST(ActiveTraderView, TheQuantityFieldsFilterSaysWhyItRefusedAKeyOrAPasteAndThe
                  "Must be 999,999 or less" },
              { "12345678", FieldEntry::Pasted, "100", "Paste refused: at most 7 digits before the point", 100,
                  std::nullopt },
-             { "1,000", FieldEntry::Typed, "1000", std::nullopt, 1000, std::nullopt },
+             { "1,000", FieldEntry::Typed, "1000", "Digits only", 1000, std::nullopt },
              { "1,000", FieldEntry::Pasted, "100", "Paste refused: not a number", 100, std::nullopt },
              { "1e308", FieldEntry::Pasted, "100", "Paste refused: not a number", 100, std::nullopt },
              { "1.23456", FieldEntry::Typed, "1.2345", "At most 4 decimals", 1.2345, std::nullopt },

@@ -152,12 +152,12 @@ TEST(EntryTypedCells, TheCellsKeepWhatTheirFiltersTakeAndSayWhyTheyRefusedTheRes
                 continue;
             }
             EXPECT_EQ(held, entry == FieldEntry::Typed ? typed_through(c.text, c.cell) : before) << how;
-            if (entry == FieldEntry::Pasted) {
-                auto const said = typing_refusal(*editor, h.app());
-                ASSERT_TRUE(said) << how;
-                EXPECT_TRUE(said->starts_with("Paste refused: ")) << how;
-                EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), *said)) << how;
-            }
+            // Typed, the cell holds other than the keys pressed: it says why, also when keys
+            // it took came after the refused one.
+            auto const said = typing_refusal(*editor, h.app());
+            ASSERT_TRUE(said) << how;
+            EXPECT_EQ(said->starts_with("Paste refused: "), entry == FieldEntry::Pasted) << how;
+            EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), *said)) << how;
         }
     }
 }
@@ -181,7 +181,7 @@ TEST(EntryTypedCells, AQuantityCellRefusesItsSeventhWholeDigitAndSaysWhy)
     EXPECT_TRUE(features::testing::drew_text(*h.window, h.app(), "At most 6 digits before the point"));
     EXPECT_EQ(h.read().focused_cell, (CellKey { 1, EntryCell::Quantity })) << "the cell keeps the focus";
 
-    // A key the filter takes ends the reason.
+    // The cell cleared ends the reason; what is typed then is taken whole.
     features::testing::enter_field_text(h.app(), *h.window, *editor, "12", FieldEntry::Typed);
     h.frame_now();
     EXPECT_FALSE(h.t.element(*h.window, gui::ElementId("oe-qty-refused", 1)));

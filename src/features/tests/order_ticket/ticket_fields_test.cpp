@@ -73,15 +73,14 @@ void expect_entered(FieldCase const& c, FieldOf field_of, Check check)
 }
 
 // A text the field's typing filter refuses: typed key by key it stops where the
-// filter stops it (`typed`, with the reason of the last refused key, none when later keys were
-// taken), pasted whole it is refused and the field keeps its text; the note says why.
+// filter stops it (`typed`), and the field says why (the reason of the last refused key, also
+// when later keys were taken, as the text then differs from the keys pressed); pasted whole it is
+// refused and the field keeps its text; the note says why.
 struct RefusedCase {
     std::string text;
     std::string typed;
-    std::optional<std::string> typed_reason;
+    std::string typed_reason;
     std::string pasted_reason;
-    // The field's check of what typing left in it.
-    std::optional<std::string> typed_message {};
 };
 
 template<typename FieldOf, typename Check>
@@ -94,7 +93,7 @@ void expect_refused(RefusedCase const& c, FieldOf field_of, Check check)
         enter(h, field, c.text, Entry::Typed);
         EXPECT_EQ(h.text(field), c.typed) << "typed " << c.text;
         EXPECT_EQ(typing_refusal(field, h.app()), c.typed_reason) << "typed " << c.text;
-        EXPECT_EQ(check(h.read(), h.app()), c.typed_reason ? c.typed_reason : c.typed_message) << "typed " << c.text;
+        EXPECT_EQ(check(h.read(), h.app()), c.typed_reason) << "typed " << c.text;
     }
     {
         TicketHarness h;
@@ -135,14 +134,15 @@ TEST(TicketQuantityField, RefusesTheKeystrokesAndPastesItsFilterRefusesAndSaysWh
              { "1000000", "100000", "At most 6 digits before the point",
                  "Paste refused: at most 6 digits before the point" },
              { "1,000,000", "100000", "At most 6 digits before the point", "Paste refused: not a number" },
-             { "999,999", "999999", std::nullopt, "Paste refused: not a number" },
-             { "1e308", "1308", std::nullopt, "Paste refused: not a number" },
-             { "12 500", "12500", std::nullopt, "Paste refused: not a number" },
-             { "0x10", "010", std::nullopt, "Paste refused: not a number" },
+             { "999,999", "999999", "Digits only", "Paste refused: not a number" },
+             { "1e308", "1308", "Digits only", "Paste refused: not a number" },
+             { "12,5", "125", "Digits only", "Paste refused: not a number" },
+             { "12 500", "12500", "Digits only", "Paste refused: not a number" },
+             { "0x10", "010", "Digits only", "Paste refused: not a number" },
              { "2.50000", "2.5000", "At most 4 decimals", "Paste refused: at most 4 decimals" },
              { "1.00001", "1.0000", "At most 4 decimals", "Paste refused: at most 4 decimals" },
-             { "1.2.3", "1.23", std::nullopt, "Paste refused: not a number" },
-             { "-5", "5", std::nullopt, "Paste refused: not a number" },
+             { "1.2.3", "1.23", "One point only", "Paste refused: not a number" },
+             { "-5", "5", "Digits only", "Paste refused: not a number" },
              { "5-", "5", "Digits only", "Paste refused: not a number" },
          }) {
         expect_refused(
@@ -177,11 +177,14 @@ TEST(TicketPriceField, RefusesTheKeystrokesAndPastesItsFilterRefusesAndSaysWhy)
              { "12345678", "1234567", "At most 7 digits before the point",
                  "Paste refused: at most 7 digits before the point" },
              { "0.45251", "0.4525", "At most 4 decimals", "Paste refused: at most 4 decimals" },
-             { "1,234.50", "1234.50", std::nullopt, "Paste refused: not a number" },
-             { "1e308", "1308", std::nullopt, "Paste refused: not a number" },
-             { "12,5", "125", std::nullopt, "Paste refused: not a number" },
-             { "--1", "-1", std::nullopt, "Paste refused: not a number", "Price must be above zero" },
-             { "+1", "1", std::nullopt, "Paste refused: not a number" },
+             { "1,234.50", "1234.50", "Digits only", "Paste refused: not a number" },
+             { "1e308", "1308", "Digits only", "Paste refused: not a number" },
+             { "12,5", "125", "Digits only", "Paste refused: not a number" },
+             { "10000000.5", "1000000.5", "At most 7 digits before the point",
+                 "Paste refused: at most 7 digits before the point" },
+             { "6-10", "610", "Digits only", "Paste refused: not a number" },
+             { "--1", "-1", "Digits only", "Paste refused: not a number" },
+             { "+1", "1", "Digits only", "Paste refused: not a number" },
          }) {
         expect_refused(
             field_case, [](OrderTicket const& t) { return t.price_input; }, note);

@@ -16,6 +16,7 @@
 #include <kovex/features/order_ticket/ticket_view_texts.h>
 #include <kovex/features/order_ticket/ticket_views.h>
 #include <kovex/features/shared/order_labels.h>
+#include <kovex/features/shared/typing_filter.h>
 
 #include <kovex/app/actions/order_ticket_bindings.h>
 #include <kovex/kit/prim/input/input_actions.h>
@@ -26,6 +27,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kovex::features::order_ticket {
 namespace {
@@ -92,7 +94,7 @@ TEST(TicketFields, ARefusedKeystrokeOrPasteKeepsTheTextAndTheFieldSaysWhyWithout
         EXPECT_TRUE(kit::input_focus_handle(quantity.read(h.app())).is_focused(*h.window)) << pasted;
     }
 
-    // The next key the filter takes ends the reason.
+    // A key the filter takes after it keeps the reason said; the field cleared ends it.
     h.act([&](OrderTicket&, gui::Window& w, auto&) {
         quantity.update(h.app(), [&](kit::InputState& state, gui::Context<kit::InputState>& icx) {
             kit::edit_range(state, state.text.size(), state.text.size(), ".", kit::EditKind::Typing, w, icx);
@@ -100,6 +102,9 @@ TEST(TicketFields, ARefusedKeystrokeOrPasteKeepsTheTextAndTheFieldSaysWhyWithout
     });
     h.redraw();
     EXPECT_EQ(h.text(quantity), "100000.");
+    EXPECT_TRUE(h.drew("Paste refused: not a number"));
+    features::testing::enter_field_text(h.app(), *h.window, quantity, "", features::testing::FieldEntry::Typed);
+    h.redraw();
     EXPECT_FALSE(h.drew("Paste refused: not a number"));
 
     // The price field says its own bound.
@@ -108,6 +113,107 @@ TEST(TicketFields, ARefusedKeystrokeOrPasteKeepsTheTextAndTheFieldSaysWhyWithout
     h.redraw();
     EXPECT_EQ(h.text(price), "1234567");
     EXPECT_TRUE(h.drew("At most 7 digits before the point"));
+}
+
+// How a text whose keys the filter refused in part stops being the one typed.
+enum class TypedTextEnd { Cleared, Left, Pasted, Staged };
+
+TEST(TicketFields, AKeyRefusedInsideATypedTextKeepsItsReasonUntilTheTextIsClearedReplacedOrLeft)
+{
+    enum class Field { Quantity, Price, TakeProfit };
+    struct Case {
+        Field field;
+        std::string keys;
+        std::string kept;
+        std::string reason;
+    };
+    auto const input_of = [](OrderTicket const& t, Field field) {
+        switch (field) {
+        case Field::Quantity: return t.quantity_input;
+        case Field::Price: return t.price_input;
+        case Field::TakeProfit: return t.take_profit_input.input;
+        }
+        return t.quantity_input;
+    };
+    for (auto const& c : std::vector<Case> {
+             { Field::Quantity, "12,5", "125", "Digits only" },
+             { Field::Quantity, "1e308", "1308", "Digits only" },
+             { Field::Price, "10000000.5", "1000000.5", "At most 7 digits before the point" },
+             { Field::Price, "6-10", "610", "Digits only" },
+             { Field::TakeProfit, "-600", "600", "Digits only" },
+         }) {
+        for (auto const end :
+            { TypedTextEnd::Cleared, TypedTextEnd::Left, TypedTextEnd::Pasted, TypedTextEnd::Staged }) {
+            auto const how = c.keys + " then end " + std::to_string(static_cast<int>(end));
+            PanelHarness h;
+            h.window->resize({ 720, 1400 });
+            h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+                set_exit_enabled(t, ExitKind::TakeProfit, true, w, cx);
+                set_exit_mode(t, ExitKind::TakeProfit, ExitMode::Price, cx);
+            });
+            auto const field = input_of(h.read(), c.field);
+            kit::focus_input(field.read(h.app()), *h.window);
+            h.redraw();
+            features::testing::enter_field_text(
+                h.app(), *h.window, field, c.keys, features::testing::FieldEntry::Typed);
+            h.redraw();
+            EXPECT_EQ(h.text(field), c.kept) << how;
+            EXPECT_TRUE(h.drew(c.reason)) << "the reason stands under the field while its text is there: " << how;
+
+            switch (end) {
+            case TypedTextEnd::Cleared:
+                features::testing::enter_field_text(
+                    h.app(), *h.window, field, "", features::testing::FieldEntry::Typed);
+                break;
+            case TypedTextEnd::Left:
+                kit::focus_input(
+                    input_of(h.read(), c.field == Field::Quantity ? Field::Price : Field::Quantity).read(h.app()),
+                    *h.window);
+                break;
+            case TypedTextEnd::Pasted:
+                features::testing::enter_field_text(
+                    h.app(), *h.window, field, "7", features::testing::FieldEntry::Pasted);
+                break;
+            case TypedTextEnd::Staged:
+                h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+                    stage_order(t, { .symbol = "AAPL", .price = 12.5, .quantity = 100 }, w, cx);
+                    set_exit_enabled(t, ExitKind::TakeProfit, true, w, cx);
+                });
+                break;
+            }
+            h.redraw();
+            EXPECT_FALSE(h.drew(c.reason)) << how;
+            EXPECT_EQ(typing_refusal(field, h.app()), std::nullopt) << how;
+        }
+    }
+}
+
+TEST(TicketFields, AStagedQuantityOfAMillionOrMoreGoesInWholeAndItsCheckSaysWhy)
+{
+    PanelHarness h;
+    h.window->resize({ 720, 1400 });
+    h.hold({ position("AAPL", 1'500'000) });
+    // Positions' Close of the position: a sale of all of it.
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        stage_order(t, { .symbol = "AAPL", .side = core::OrderSide::Sell, .quantity = 1'500'000 }, w, cx);
+    });
+    h.redraw();
+    EXPECT_EQ(h.text(h.read().quantity_input), "1500000") << "nothing of the last order's 100 stays";
+    EXPECT_EQ(h.read().side, core::OrderSide::Sell);
+    EXPECT_EQ(validate_ticket_quantity(h.read(), h.app()), "Must be 999,999 or less");
+    EXPECT_TRUE(h.drew("Must be 999,999 or less"));
+    EXPECT_TRUE(h.drew("1500000"));
+
+    // Protect stages the position's size as well.
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) { load_position_for_protect(t, { "AAPL" }, w, cx); });
+    h.redraw();
+    EXPECT_EQ(h.text(h.read().quantity_input), "1500000");
+    EXPECT_EQ(validate_ticket_quantity(h.read(), h.app()), "Must be 999,999 or less");
+
+    // Typing keeps its filter: the field cleared takes six digits at most.
+    auto const quantity = h.read().quantity_input;
+    features::testing::enter_field_text(h.app(), *h.window, quantity, "1500000", features::testing::FieldEntry::Typed);
+    EXPECT_EQ(h.text(quantity), "150000");
 }
 
 TEST(TicketFooter, NamesTheOrderItWillReviewAndTheBusyStates)

@@ -183,8 +183,8 @@ inline constexpr std::array<std::string_view, 4> duration_labels { "DAY", "GTC",
 inline constexpr gui::Pixels problem_reveal_margin = 12;
 inline constexpr gui::Pixels field_reveal_margin = 28;
 
-// A field's text; trimmed of white space at both ends; replaced from code (no event; a text the
-// field's typing filter refuses is not written).
+// A field's text; trimmed of white space at both ends; replaced from code (no event; written
+// whole, also a text the field's typing filter refuses, which the field's check then names).
 std::string field_text(gui::Entity<kit::InputState> const& field, gui::App& app);
 std::string trimmed_field_text(gui::Entity<kit::InputState> const& field, gui::App& app);
 void set_field_text(gui::Entity<kit::InputState> const& field, std::string_view text, gui::App& app);
@@ -196,9 +196,9 @@ gui::Entity<OrderTicket> new_order_ticket(TicketServices services, gui::Window& 
 
 // The ticket's fields, made in `window`: the quantity with its placeholder, the price, an exit,
 // and the time-in-force dropdown showing `label` when given. The number fields carry the typing
-// filters (a refused keystroke or paste keeps the field's text, and the field's
-// note says why: typing_refusal); their checks read what they hold as written
-// (app::read_typed_number) and say what is wrong.
+// filters (a refused keystroke or paste keeps the field's text, and the field's note says why
+// while the text being typed is there: typing_refusal); their checks read what they hold as
+// written (app::read_typed_number) and say what is wrong.
 gui::Entity<kit::InputState> new_quantity_input(std::string placeholder, gui::Window& window, gui::App& app);
 gui::Entity<kit::InputState> new_price_input(gui::Window& window, gui::App& app);
 gui::Entity<kit::InputState> new_exit_input(gui::Window& window, gui::App& app);

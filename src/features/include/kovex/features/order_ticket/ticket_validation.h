@@ -43,8 +43,8 @@ std::optional<std::string> validate_ticket_quantity(OrderTicket const& ticket, g
 // line, the button and the order use. None for other types or a price the check refuses.
 std::optional<double> checked_limit_price(OrderTicket const& ticket, gui::App& app);
 
-// What the field's note says: why its typing filter refused the last keystroke or paste, while the
-// field holds the text it kept (typing_refusal); otherwise the message when the field is filled
+// What the field's note says: why its typing filter refused a keystroke or paste, while the text
+// typed after it is there (typing_refusal); otherwise the message when the field is filled
 // in or `force` is set.
 std::optional<std::string> caption_if_input_filled(
     bool force, gui::Entity<kit::InputState> const& input, std::optional<std::string> message, gui::App& app);

@@ -1,7 +1,9 @@
 // The typing filter of a number (or symbol) field and what its view says when it refuses an edit.
 // The kit's text state asks its validator about every edit and refuses silently;
 // the filter installed here is that validator, and it keeps the reason of its last refusal for
-// the field's view to show at the field, briefly, while the field holds the text it kept.
+// the field's view to show at the field for as long as the text typed after it is the field's:
+// until the text is cleared, pasted over or written by the program, or the field is left (the
+// kit's typing run).
 #pragma once
 
 #include <kovex/core/typing_filter.h>
@@ -21,11 +23,6 @@ namespace kovex::features {
 struct TypingRefusal {
     // Empty while there is nothing to say.
     std::string reason;
-    // The text the field kept; unknown until the filter or the view first sees it.
-    std::optional<std::string> kept;
-    // The refusal was the last thing the filter was asked: the kit asks about the field's own
-    // text next when it is not empty, within the same edit.
-    bool pending { false };
 };
 
 // A field's filter: `accept` is the Part's filter of the field; `reason` says why it refused a
@@ -53,16 +50,10 @@ kit::InputState with_typing_filter(kit::InputState state, TypingFilter filter, g
 // character and the candidate holds them (as the field would write them).
 bool looks_pasted(std::string_view candidate, gui::App& app);
 
-// Whether the field's filter takes the text a program writes into it (`set_input_text`
-// passes through the filter): the empty text always, and every text in a field without one.
-bool typing_filter_accepts(kit::InputState const& state, std::string_view text);
-
-// Why the field's filter refused the last edit, while the field still holds the text it kept; none
-// once the text has changed since (the reason is then forgotten).
+// Why the field's filter refused an edit of the text being typed, so that a text that differs from
+// the keys pressed never shows without it; none once the text's typing run is over (the reason is
+// then forgotten).
 std::optional<std::string> typing_refusal(kit::InputState const& state);
 std::optional<std::string> typing_refusal(gui::Entity<kit::InputState> const& field, gui::App& app);
-
-// The reason is forgotten (the field was left).
-void forget_typing_refusal(kit::InputState const& state);
 
 } // namespace kovex::features
