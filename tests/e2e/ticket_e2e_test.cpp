@@ -3,7 +3,8 @@
 // sidebar; a quantity and a limit price are typed, the order is reviewed and confirmed, and it
 // reaches the sandbox once while the ticket shows that it was placed. The floating ticket, pinned
 // so that it stays after placing, then goes back into the sidebar by its dock button. A working
-// order edited from the Orders panel is replaced and shown working at its new price. Pictures of
+// order edited from the Orders panel is replaced and shown working at its new price, the ticket
+// then names those terms as working, and a second update goes from them. Pictures of
 // the form, the review and the result are kept among the artefacts. The same order is also
 // reviewed, taken back and placed with the keyboard alone, after a bracket: the focus ring's keys
 // reach the watchlist, whose own keys stage the next order, a single one with no exits, its
@@ -344,12 +345,14 @@ TEST_F(TerminalOnScreen, AWorkingOrderEditedFromTheOrdersPanelIsReplacedAndShown
     ASSERT_TRUE(trade.confirm_order("10.4", "ticket-update"));
 
     std::string book;
-    EXPECT_TRUE(wait_until(15s,
-        [&] {
+    // Whether the book comes to hold one order at the limit price.
+    auto const once_at = [&book](std::string const& limit) {
+        return wait_until(15s, [&] {
             book = sandbox_orders();
-            return orders_at_price(book, "10.4") == 1;
-        }))
-        << "the replace never reached the sandbox: " << book;
+            return orders_at_price(book, limit) == 1;
+        });
+    };
+    EXPECT_TRUE(once_at("10.4")) << "the replace never reached the sandbox: " << book;
     EXPECT_EQ(orders_at_price(book, "10.25"), 0u) << "one order, at its new price: " << book;
     std::string const working_after = R"(order status [A-Z0-9$]+ 10\.40 Working)";
     EXPECT_TRUE(trade.wait_for(working_after)) << "the replaced order is not shown working: " << terminal.err();
@@ -358,6 +361,20 @@ TEST_F(TerminalOnScreen, AWorkingOrderEditedFromTheOrdersPanelIsReplacedAndShown
     EXPECT_FALSE(last_logged_position(log, R"(order status [A-Z0-9$]+ 10\.40 Replaced)"))
         << "the order's new version was shown as replaced";
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("orders-replaced-working.png")));
+    // The ticket goes on changing the order as it works now.
+    EXPECT_TRUE(trade.wait_for(R"(order ticket working: Buy 3 [A-Z0-9$]+ @ 10\.40 Lmt Day)"))
+        << "the ticket does not name the new terms as working: " << terminal.err();
+
+    // A second update goes from there.
+    ASSERT_TRUE(trade.confirm_order("10.5", "ticket-update-second"));
+    EXPECT_TRUE(once_at("10.5")) << "the second replace never reached the sandbox: " << book;
+    EXPECT_EQ(orders_at_price(book, "10.4"), 0u) << "one order, at its newest price: " << book;
+    EXPECT_TRUE(trade.wait_for(R"(order status [A-Z0-9$]+ 10\.50 Working)"))
+        << "the order replaced again is not shown working: " << terminal.err();
+    EXPECT_TRUE(trade.wait_for(R"(order ticket working: Buy 3 [A-Z0-9$]+ @ 10\.50 Lmt Day)"))
+        << "the ticket does not name the second update's terms as working: " << terminal.err();
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-updated-twice.png")));
 
     EXPECT_TRUE(quit_launched(launched));
 }

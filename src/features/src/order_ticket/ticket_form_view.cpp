@@ -123,6 +123,15 @@ gui::AnyElement class_selector(TicketDraw const& d)
         ticket_field_row("Order class", std::nullopt, gui::AnyElement(std::move(box)), std::nullopt, d.app));
 }
 
+// "Working: " and the working order's terms; the end-to-end tests read the terms from the log.
+gui::Div working_note(std::string const& summary, std::uint32_t color, gui::App& app)
+{
+    auto note = order_note_text("Working: " + summary, color, app);
+    note.relative().child(
+        position_log_probe("kovex::features::order_ticket::panel", "order ticket working: " + summary));
+    return note;
+}
+
 gui::AnyElement update_header(TicketDraw const& d, UpdatableOrder const& order)
 {
     auto const muted = rgb(&ThemePalette::text_muted, d.app);
@@ -135,7 +144,7 @@ gui::AnyElement update_header(TicketDraw const& d, UpdatableOrder const& order)
                                           .gap(gui::px(7))
                                           .child(kit::tone_badge("Updating", kit::Tone::Neutral, d.app))
                                           .child(order_note_text("A working order", muted, d.app)))
-                               .child(order_note_text("Working: " + ticket_submit_label(description), muted, d.app)));
+                               .child(working_note(ticket_submit_label(description), muted, d.app)));
 }
 
 gui::AnyElement side_chips(TicketDraw const& d)

@@ -177,6 +177,31 @@ void apply_failed(OrderTicket& ticket, net::event::OrderRequestFailed const& fai
     ticket.stage = stage::Result { std::move(text) };
 }
 
+// The working order as an update changes it: its symbol, legs and side stay, the rest is the
+// update's.
+UpdatableOrder updated_terms(UpdatableOrder order, core::OrderDraft const& sent)
+{
+    order.limit_price = sent.limit_price;
+    order.stop_price = sent.stop_price;
+    order.quantity = sent.quantity;
+    order.order_type = sent.order_type;
+    order.time_in_force = sent.time_in_force;
+    return order;
+}
+
+// An accepted update: the ticket goes on changing the order as it now works, under the newer
+// identifier when the orders store already knows the replacement.
+void take_updated_terms(OrderTicket& ticket, gui::App& app)
+{
+    auto* sending = std::get_if<stage::Sending>(&ticket.stage);
+    if (!sending || !sending->update || !update_target(ticket.target))
+        return;
+    auto order = std::move(*sending->update);
+    if (auto const* current = core::current_order(ticket.stores.orders.read(app).orders, order.order_id))
+        order.order_id = current->id;
+    ticket.target = target::Update { std::move(order) };
+}
+
 } // namespace
 
 bool review_may_be_skipped(OrderTicket const& ticket, std::optional<double> estimate)
@@ -422,7 +447,7 @@ void send_order_update(OrderTicket& ticket, PreparedSubmission submission, gui::
         return;
     }
     std::string const target_id = current->cl_ord_id.value_or(current->id);
-    ticket.stage = stage::Sending {};
+    ticket.stage = stage::Sending { updated_terms(update->order, submission.draft) };
     ticket.sent_prices.reset();
     ticket.sending_class = core::LinkKind::Single;
     auto const id = take_ticket_request_id(ticket, cx);
@@ -460,6 +485,7 @@ void apply_order_result(
     } else if (auto const* replaced = std::get_if<net::event::OrderReplaced>(&answer)) {
         if (std::holds_alternative<stage::Sending>(ticket.stage)) {
             if (replaced->ok) {
+                take_updated_terms(ticket, cx.app());
                 ticket.stage = stage::Form {};
                 ticket.last_result = snapshot_ticket(ticket, cx.app());
                 cx.emit(TicketEvent { ticket_event::Placed {} });

@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovex::features::order_ticket {
@@ -300,6 +301,65 @@ TEST(TicketSubmit, AnUpdateOfAReplacedOrderGoesToTheOrderThatCarriesItNow)
     EXPECT_FALSE(h.read().sent_prices);
     h.answer(net::event::OrderReplaced { replace.request_id, true, "O-3", std::nullopt, std::nullopt });
     EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
+}
+
+TEST(TicketSubmit, AnAcceptedUpdateIsWhatTheTicketNamesAsWorkingAndTheNextUpdateGoesOnFromIt)
+{
+    TicketHarness h;
+    auto first = testing::order_record("O-1", core::OrderStatus::New, "C-1");
+    first.order_type = "LIMIT";
+    first.quantity = 10;
+    first.limit_price = 180;
+    h.set_orders({ first });
+    h.act([](OrderTicket& t, gui::Window& w, auto& cx) {
+        load_order_for_update(
+            t, UpdatableOrder { .limit_price = 180, .order_id = "O-1", .symbol = "XYZ", .quantity = 10 }, w, cx);
+    });
+    // Sends an update of `quantity` at `price`, answered as accepted when `answer_ok`; the client
+    // order id it replaces.
+    auto const update = [&h](std::string_view quantity, std::string_view price, bool answer_ok) {
+        h.type_into(h.read().quantity_input, quantity);
+        h.type_into(h.read().price_input, price);
+        h.take_sent();
+        h.act([](OrderTicket& t, gui::Window& w, auto& cx) { submit_ticket(t, true, w, cx); });
+        auto const sent = h.take_sent();
+        EXPECT_EQ(names(sent), std::vector<std::string> { "ReplaceOrder" }) << price;
+        if (sent.size() != 1)
+            return std::string();
+        auto const& replace = std::get<net::command::ReplaceOrder>(sent[0]);
+        h.answer(net::event::OrderReplaced { replace.request_id, answer_ok, std::nullopt,
+            answer_ok ? std::nullopt : std::optional<std::string>("Too late"), std::nullopt });
+        return replace.request.orig_cl_ord_id;
+    };
+    auto const working = [&h] { return update_target(h.read().target)->order; };
+
+    EXPECT_EQ(update("10", "181.25", true), "C-1");
+    ASSERT_NE(update_target(h.read().target), nullptr);
+    EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
+    EXPECT_EQ(working().limit_price, 181.25);
+    EXPECT_EQ(working().quantity, 10);
+    EXPECT_EQ(working().order_id, "O-1") << "the store does not know the replacement yet";
+    EXPECT_EQ(working().order_type, core::OrderType::Limit);
+    EXPECT_EQ(working().time_in_force, core::TimeInForce::Day);
+    EXPECT_TRUE(h.read().last_result);
+
+    // The store learns of the replacement; the second update goes to it, and the ticket then
+    // names it and its terms.
+    first.status = core::OrderStatus::Replaced;
+    auto second = testing::order_record("O-2", core::OrderStatus::New, "C-2", "C-1");
+    second.order_type = "LIMIT";
+    second.quantity = 10;
+    second.limit_price = 181.25;
+    h.set_orders({ first, second });
+    EXPECT_EQ(update("12", "182", true), "C-2");
+    EXPECT_EQ(working().limit_price, 182);
+    EXPECT_EQ(working().quantity, 12);
+    EXPECT_EQ(working().order_id, "O-2");
+
+    // A refused update leaves the terms that work.
+    EXPECT_EQ(update("12", "183", false), "C-2");
+    EXPECT_TRUE(std::holds_alternative<stage::Result>(h.read().stage));
+    EXPECT_EQ(working().limit_price, 182);
 }
 
 TEST(TicketSubmit, ALinkedGroupIsReviewedInTheTicketAndItsPartialSendIsTold)

@@ -7,6 +7,7 @@
 #include <kovex/core/orders/order_reply.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -24,6 +25,9 @@ struct Preview {
     bool operator==(Preview const&) const = default;
 };
 struct Sending {
+    // An update's working order with the terms just sent: the Update target takes it once the
+    // update is accepted.
+    std::optional<UpdatableOrder> update {};
     bool operator==(Sending const&) const = default;
 };
 // The last request ended with this text (a refusal or a partial outcome); editing goes on.
