@@ -149,14 +149,15 @@ std::optional<double> child_order_value(StagedOrder const& child, StagedOrder co
 
 namespace {
 
-// Both orders close the held position (`closes_held_position`) and neither is for more than it.
+// Each order closes held shares of its own symbol and is for no more than are held there.
 bool only_closes_held_shares(Oco const& oco, QuoteBook const& book)
 {
-    if (!closes_held_position(oco, book))
-        return false;
-    double const held = std::fabs(round_quantity(quote_for_symbol(book, oco.first.symbol).position));
-    return round_quantity(std::fabs(oco.first.quantity)) <= held
-        && round_quantity(std::fabs(oco.second.quantity)) <= held;
+    auto const closes_held = [&](StagedOrder const& order) {
+        double const position = round_quantity(quote_for_symbol(book, order.symbol).position);
+        return closes_position(order.side, position)
+            && round_quantity(std::fabs(order.quantity)) <= std::fabs(position) + quantity_tolerance;
+    };
+    return closes_held(oco.first) && closes_held(oco.second);
 }
 
 } // namespace

@@ -153,6 +153,36 @@ TEST(EstimateOrderValue, AnOcoThatOnlyClosesHeldSharesIsWorthNothing)
     }
 }
 
+// Held shares of one symbol do not cover a sale of another: only an OCO whose every order closes
+// held shares of its own symbol uses no buying power, whichever order comes first.
+TEST(EstimateOrderValue, AnOcoIsWorthNothingOnlyWhenEachOrderClosesSharesHeldInItsOwnSymbol)
+{
+    struct Case {
+        char const* what;
+        double abc_held;
+        StagedOrder first;
+        StagedOrder second;
+        std::optional<double> expected;
+    };
+    auto const sell = [](double quantity, char const* symbol, double limit) {
+        return order(OrderSide::Sell, quantity, OrderType::Limit, limit, std::nullopt, symbol);
+    };
+    for (auto const& c : std::array<Case, 6> { {
+             { "held XYZ first, unheld ABC second", 0, sell(10, "XYZ", 50), sell(10, "ABC", 40), 500.0 },
+             { "unheld ABC first, held XYZ second", 0, sell(10, "ABC", 40), sell(10, "XYZ", 50), 400.0 },
+             { "each held in its own symbol", 20, sell(10, "XYZ", 50), sell(10, "ABC", 40), 0.0 },
+             { "the second for more than its symbol holds", 20, sell(10, "XYZ", 50), sell(30, "ABC", 40), 500.0 },
+             { "the first for more than its symbol holds", 20, sell(30, "ABC", 40), sell(10, "XYZ", 50), 1200.0 },
+             { "a buy of the other symbol", 0, sell(10, "XYZ", 50),
+                 order(OrderSide::Buy, 10, OrderType::Limit, 40, std::nullopt, "ABC"), 500.0 },
+         } }) {
+        auto const book = with_quote(with_quote(new_quote_book(), "XYZ", QuoteSnapshot { 50, 49.9, 50.1, 100 }), "ABC",
+            QuoteSnapshot { 40, 39.9, 40.1, c.abc_held });
+        EXPECT_EQ(estimate_order_value(Oco { c.first, c.second }, book), c.expected)
+            << c.what << " (" << c.abc_held << " ABC held)";
+    }
+}
+
 TEST(GroupPositionIssues, StopAtOrBeyondTheMarketTriggersAtOnce)
 {
     struct Case {
