@@ -56,14 +56,35 @@ std::optional<double> market_price(Order const& order, PriceFeed const& feed)
     return std::abs(net);
 }
 
+// What one unit of an order is priced at in its preview: a limit or stop limit at its limit, a
+// stop at its stop, a market order at the touch it meets.
+double preview_price(Order const& order, PriceFeed const& feed)
+{
+    if (order.type == "STOP")
+        return order.stop_price;
+    if (order.type == "MARKET")
+        return market_price(order, feed).value_or(order.price);
+    return order.price;
+}
+
+// The margin an order needs: half the value of what it opens or adds to (nothing for the part
+// that closes `held`, the position in its own symbol), and a spread bought for a debit needs its
+// debit.
+double margin_of(Order const& order, double cost, double held)
+{
+    bool const buy = order.side == "BUY";
+    if (order.legs.size() >= 2 && (buy ? cost > 0 : cost < 0))
+        return std::abs(cost);
+    double const closing = std::clamp(buy ? -held : held, 0.0, order.qty);
+    return std::round(cost * (order.qty - closing) / order.qty / 2 * 100) / 100;
+}
+
 // `held` is the account's position in the order's symbol: a sale of held shares brings buying
 // power, a short sale (what is sold beyond them) uses it, as a buy does.
 Json preview_of(Order const& order, PriceFeed const& feed, double held)
 {
     auto const quote = feed.quote(order.symbol);
-    double price = order.price;
-    if (order.type == "MARKET" || order.type == "STOP")
-        price = market_price(order, feed).value_or(order.price);
+    double const price = preview_price(order, feed);
     double const multiplier = order.security_type == "OPT" ? 100 : 1;
     double const cost = std::round(price * order.qty * multiplier * 100) / 100;
     double const fees = std::round(order.qty * 0.0003 * 100) / 100 + 0.01;
@@ -75,10 +96,10 @@ Json preview_of(Order const& order, PriceFeed const& feed, double held)
         double const closing = std::clamp(held, 0.0, order.qty);
         impact = std::round(cost * (2 * closing - order.qty) / order.qty * 100) / 100;
     }
-    return Json { { "estimatedCost", cost }, { "estimatedCommission", 0 }, { "estimatedMargin", cost / 2 },
-        { "buyingPowerImpact", impact }, { "estimatedFees", fees }, { "fees", fees },
-        { "optionFees", order.security_type == "OPT" ? 0.65 * order.qty : 0.0 }, { "warnings", warnings },
-        { "errors", Json::array() } };
+    return Json { { "estimatedCost", cost }, { "estimatedCommission", 0 },
+        { "estimatedMargin", margin_of(order, cost, held) }, { "buyingPowerImpact", impact }, { "estimatedFees", fees },
+        { "fees", fees }, { "optionFees", order.security_type == "OPT" ? 0.65 * order.qty : 0.0 },
+        { "warnings", warnings }, { "errors", Json::array() } };
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -476,6 +477,56 @@ TEST(Sandbox, PreviewsAShortSaleAsAUseOfBuyingPower)
         double const cost = preview["estimatedCost"].get<double>();
         EXPECT_NEAR(preview["buyingPowerImpact"].get<double>(), cost * c.share, 0.005)
             << c.side << " " << c.qty << " " << c.symbol;
+    }
+}
+
+// A preview's margin counts only what opens or adds to a position, half its value (the demo
+// account holds 100 KVXA and is short 50 BRKT); a spread bought for a debit needs its debit; a
+// stop is costed at its stop and a stop limit at its limit, whatever the quote.
+TEST(Sandbox, PreviewsTheMarginOfWhatOpensAndCostsAStopAtItsStop)
+{
+    Running sandbox;
+    auto const session = sign_in(sandbox);
+    auto const stock = [](char const* symbol, char const* side, char const* qty, char const* type,
+                           std::optional<char const*> price, std::optional<char const*> stop = std::nullopt) {
+        Json order { { "accountId", "KVX10001" }, { "symbol", symbol }, { "side", side }, { "type", type },
+            { "qty", qty }, { "timeInForce", "DAY" } };
+        if (price)
+            order["price"] = *price;
+        if (stop)
+            order["stopPrice"] = *stop;
+        return order;
+    };
+    double const step = strike_step(187.25);
+    double const lower = std::floor(187.25 / step) * step;
+    auto const leg = [&](double strike, char const* side) {
+        return Json { { "symbol", padded_contract_symbol({ "KVXA", option_expiries().front(), 'C', strike }) },
+            { "side", side }, { "ratioQty", 1 }, { "securityType", "OPT" }, { "positionEffect", "OPEN" },
+            { "putCall", "CALL" } };
+    };
+    auto spread = stock("KVXA", "BUY", "1", "LIMIT", "1.20");
+    spread["legs"] = Json::array({ leg(lower, "BUY"), leg(lower + step, "SELL") });
+    struct Case {
+        char const* what;
+        Json body;
+        double cost;
+        double margin;
+    };
+    for (auto const& c : {
+             Case { "a sale of held shares", stock("KVXA", "SELL", "10", "LIMIT", "50.00"), 500, 0 },
+             Case { "a sale of more than is held", stock("KVXA", "SELL", "150", "LIMIT", "50.00"), 7'500, 1'250 },
+             Case { "a short sale", stock("TAPE", "SELL", "10", "LIMIT", "50.00"), 500, 250 },
+             Case { "a buy", stock("TAPE", "BUY", "10", "LIMIT", "50.00"), 500, 250 },
+             Case { "a buy that covers a short", stock("BRKT", "BUY", "10", "LIMIT", "50.00"), 500, 0 },
+             Case { "a debit call spread", spread, 120, 120 },
+             Case { "a buy stop", stock("TAPE", "BUY", "10", "STOP", std::nullopt, "900.00"), 9'000, 4'500 },
+             Case { "a buy stop limit", stock("TAPE", "BUY", "10", "STOP_LIMIT", "901.00", "900.00"), 9'010, 4'505 },
+             Case { "a sell stop of held shares", stock("KVXA", "SELL", "10", "STOP", std::nullopt, "1.00"), 10, 0 },
+         }) {
+        auto const preview = sandbox.post("/v1/orders/preview", c.body, session.access).json();
+        ASSERT_TRUE(preview.contains("estimatedMargin")) << c.what << ": " << preview.dump();
+        EXPECT_DOUBLE_EQ(preview["estimatedCost"].get<double>(), c.cost) << c.what << ": " << c.body.dump();
+        EXPECT_DOUBLE_EQ(preview["estimatedMargin"].get<double>(), c.margin) << c.what << ": " << c.body.dump();
     }
 }
 
