@@ -31,11 +31,13 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_entry/entry_widget_test.cpp
     tests/order_entry/entry_typed_cells_test.cpp
 )
-# The review screen's tests load the interface's faces through the kit's test harness.
-kovex_features_view_tests(SNAPSHOTS tests/order_entry SOURCES tests/order_entry/entry_sending_test.cpp
-    tests/order_entry/entry_widget_test.cpp tests/order_entry/entry_typed_cells_test.cpp)
-# The sandbox test runs the application state against the sandbox back end.
+# The review screen's tests (the sandbox test's among them) load the interface's faces through the
+# kit's test harness.
 set(KOVEX_ORDER_ENTRY_SANDBOX_TESTS tests/order_entry/entry_sandbox_test.cpp)
+kovex_features_view_tests(SNAPSHOTS tests/order_entry SOURCES tests/order_entry/entry_sending_test.cpp
+    tests/order_entry/entry_widget_test.cpp tests/order_entry/entry_typed_cells_test.cpp
+    ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS})
+# The sandbox test runs the application state against the sandbox back end.
 list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS})
 set_property(SOURCE ${KOVEX_ORDER_ENTRY_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
     "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests")

@@ -53,5 +53,7 @@ list(APPEND KOVEX_FEATURES_TESTS ${KOVEX_ORDER_TICKET_SANDBOX_TESTS})
 set_property(SOURCE ${KOVEX_ORDER_TICKET_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_DIRECTORIES
     "${PROJECT_SOURCE_DIR}/src/app/tests" "${PROJECT_SOURCE_DIR}/tests/sandbox/tests"
     "${PROJECT_SOURCE_DIR}/libs/kovex-net/tests")
-# The view tests draw the ticket with the interface's fonts and icons.
-kovex_features_view_tests(SNAPSHOTS tests/order_ticket SOURCES tests/order_ticket/ticket_views_test.cpp)
+# The view tests (and the sandbox test's preview screen) draw the ticket with the interface's fonts
+# and icons.
+kovex_features_view_tests(SNAPSHOTS tests/order_ticket SOURCES tests/order_ticket/ticket_views_test.cpp
+    ${KOVEX_ORDER_TICKET_SANDBOX_TESTS})

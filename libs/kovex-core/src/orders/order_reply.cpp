@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cmath>
 #include <string_view>
 
 namespace kovex::core {
@@ -93,17 +91,11 @@ PreviewCosts read_preview_reply(Json const& value)
     return costs;
 }
 
-double resulting_buying_power(double power, double effect, bool debit)
+std::optional<double> resulting_buying_power(std::optional<double> power, std::optional<double> effect)
 {
-    double const spent = std::fabs(effect);
-    return money_sum(power, debit ? -spent : spent);
-}
-
-double resulting_buying_power_after_sale(double power, double effect, double held, double quantity)
-{
-    double const closing = std::clamp(held, 0.0, quantity);
-    double const share = (2 * closing - quantity) / quantity;
-    return money_sum(power, std::round(std::fabs(effect) * share * 100) / 100);
+    if (!power)
+        return std::nullopt;
+    return money_sum(*power, effect.value_or(0));
 }
 
 } // namespace kovex::core

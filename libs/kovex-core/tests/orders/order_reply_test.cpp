@@ -7,6 +7,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -262,21 +263,27 @@ TEST(OrderReplyReaders, DocumentWithoutUsableKeysGivesEmptyRecords)
     }
 }
 
-TEST(ResultingBuyingPower, ADebitLowersItAndACreditRaisesItWhateverTheEffectsSign)
+// The effect is the change the broker gives, added as written and never split: a buy's negative
+// effect lowers the power, a sale of held shares raises it, a netted sale of more than is held
+// moves it by the netted figure.
+TEST(ResultingBuyingPower, MovesByTheEffectAsTheBrokerWritesIt)
 {
     struct Case {
-        double effect;
-        bool debit;
-        double expected;
+        char const* what;
+        std::optional<double> power;
+        std::optional<double> effect;
+        std::optional<double> expected;
     };
-    for (auto [effect, debit, expected] : std::array<Case, 5> { {
-             { -1800, true, 231'497.96 },
-             { 1800, true, 231'497.96 },
-             { 1800, false, 235'097.96 },
-             { -1800, false, 235'097.96 },
-             { 0, true, 233'297.96 },
+    for (auto const& c : std::array<Case, 7> { {
+             { "a buy", 233'297.96, -1800, 231'497.96 },
+             { "a sale of held shares", 233'297.96, 1800, 235'097.96 },
+             { "150 sold of 100 held, netted", 50'000, 9'350, 59'350 },
+             { "150 sold of 50 held, netted", 50'000, -18'700, 31'300 },
+             { "in exact cents", 0.1, 0.2, 0.3 },
+             { "no effect", 233'297.96, std::nullopt, 233'297.96 },
+             { "no power", std::nullopt, -1800, std::nullopt },
          } })
-        EXPECT_EQ(resulting_buying_power(233'297.96, effect, debit), expected) << effect << " " << debit;
+        EXPECT_EQ(resulting_buying_power(c.power, c.effect), c.expected) << c.what;
 }
 
 TEST(RoleName, NumbersChildAndOcoOrdersFromOne)

@@ -8,7 +8,6 @@
 #include <kovex/features/shared/order_labels.h>
 #include <kovex/features/shared/position_log_probe.h>
 
-#include <kovex/app/stores/positions_store.h>
 #include <kovex/core/format.h>
 #include <kovex/core/option_symbol.h>
 #include <kovex/core/order_entry/order_entry_send.h>
@@ -25,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace kovex::features::order_entry {
 
@@ -257,15 +255,21 @@ gui::AnyElement multi_leg_card(SendPlan const& plan, std::vector<PreviewEntry> c
     return gui::AnyElement(std::move(card));
 }
 
-gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> const& entries,
-    std::optional<core::AccountBalance> const& balance, HeldQuantity const& held, gui::App& app)
+// The whole send's cost, commission, fees and buying-power effect from the previews received.
+core::ReviewCosts review_totals(SendPlan const& plan, std::vector<PreviewEntry> const& entries)
 {
     std::vector<core::RowPreview> previews;
     for (auto const& entry : entries) {
         auto const* costs = std::get_if<core::PreviewCosts>(&entry.outcome);
         previews.push_back({ entry.row_id, costs ? std::optional<core::PreviewCosts>(*costs) : std::nullopt });
     }
-    auto const totals = core::review_costs(plan.staged, previews);
+    return core::review_costs(plan.staged, previews);
+}
+
+gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> const& entries,
+    std::optional<core::AccountBalance> const& balance, gui::App& app)
+{
+    auto const totals = review_totals(plan, entries);
     auto const scenario = review_scenario(plan.staged.grouping, plan.staged.rows.size());
 
     auto card = kit::column_box();
@@ -299,11 +303,11 @@ gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> con
         card.child(field("Buying power effect", format_amount_or_dash(totals.buying_power_effect), false, app));
         card.child(field("Resulting stock BP",
             format_amount_or_dash(
-                review_resulting_power(balance ? balance->stock_buying_power : std::nullopt, plan, entries, held)),
+                review_resulting_power(balance ? balance->stock_buying_power : std::nullopt, plan, entries)),
             true, app));
         card.child(field("Resulting options BP",
             format_amount_or_dash(
-                review_resulting_power(balance ? balance->option_buying_power : std::nullopt, plan, entries, held)),
+                review_resulting_power(balance ? balance->option_buying_power : std::nullopt, plan, entries)),
             true, app));
     }
     card.child(divider(app));
@@ -314,37 +318,10 @@ gui::AnyElement summary_card(SendPlan const& plan, std::vector<PreviewEntry> con
 
 } // namespace
 
-std::optional<double> review_resulting_power(std::optional<double> power, SendPlan const& plan,
-    std::vector<PreviewEntry> const& entries, HeldQuantity const& held)
+std::optional<double> review_resulting_power(
+    std::optional<double> power, SendPlan const& plan, std::vector<PreviewEntry> const& entries)
 {
-    if (!power)
-        return std::nullopt;
-    auto const& rows = plan.staged.rows;
-    bool const multi_leg = plan.staged.multileg_order.has_value();
-    // A multi-leg order is previewed once, on its first row.
-    std::size_t const previewed = multi_leg ? std::min<std::size_t>(rows.size(), 1) : rows.size();
-    double result = *power;
-    // What each symbol still holds to sell once the rows before have gone.
-    std::map<std::string, double> left;
-    for (std::size_t i = 0; i < previewed; ++i) {
-        auto const& order = rows[i].order;
-        auto const* entry = entry_for(entries, rows[i].row_id);
-        auto const* costs = entry ? std::get_if<core::PreviewCosts>(&entry->outcome) : nullptr;
-        if (!costs || !costs->buying_power_effect)
-            continue;
-        bool const share_sale
-            = !multi_leg && held && order.side == core::OrderSide::Sell && order.legs.empty() && order.quantity > 0;
-        if (share_sale) {
-            auto found = left.try_emplace(order.symbol, held(order.symbol)).first;
-            result = core::resulting_buying_power_after_sale(
-                result, *costs->buying_power_effect, found->second, order.quantity);
-            found->second -= order.quantity;
-            continue;
-        }
-        bool const debit = multi_leg ? !multi_leg_credit(plan) : order.side == core::OrderSide::Buy;
-        result = core::resulting_buying_power(result, *costs->buying_power_effect, debit);
-    }
-    return result;
+    return core::resulting_buying_power(power, review_totals(plan, entries).buying_power_effect);
 }
 
 std::string review_scenario(Grouping grouping, std::size_t order_count)
@@ -440,12 +417,7 @@ gui::AnyElement render_entry_review(OrderEntryView& view, gui::Window& window, g
     else
         for (std::size_t index = 0; index < plan.staged.rows.size(); ++index)
             column.child(order_card(index, plan, review->entries, app));
-    auto const& positions = view.stores.positions.read(app);
-    HeldQuantity const held = [&positions](std::string_view symbol) {
-        auto const position = app::position_for_symbol(positions, symbol);
-        return position ? position->quantity : 0.0;
-    };
-    column.child(summary_card(plan, review->entries, balance, held, app));
+    column.child(summary_card(plan, review->entries, balance, app));
 
     auto screen = gui::div();
     screen.id("oe-review").size_full().child(std::move(column));

@@ -103,27 +103,6 @@ std::string instrument_text(OrderTicket const& ticket)
     return protect->position.option ? core::display_symbol(protect->position.symbol) : protect->position.symbol;
 }
 
-// A buy pays, a sell is paid; a spread's price is written from its first leg's side, so a
-// negative one turns that round.
-bool order_is_debit(OrderTicket const& ticket)
-{
-    bool const buy = ticket.side == core::OrderSide::Buy;
-    auto const price = ticket.review_submission ? ticket.review_submission->reference_price : std::nullopt;
-    return price && *price < 0 ? !buy : buy;
-}
-
-// The buying power left after the previewed order: a sale of shares brings it for the held
-// shares it sells and spends it for what it sells short (the broker's sign is not relied on).
-double resulting_power(OrderTicket const& ticket, double power, double effect, gui::App& app)
-{
-    bool const debit = order_is_debit(ticket);
-    auto const quantity = input_positive_number(ticket.quantity_input, app);
-    if (!debit && ticket.side == core::OrderSide::Sell && ticket.legs.empty() && quantity)
-        return core::resulting_buying_power_after_sale(
-            power, effect, held_quantity(ticket, ticket.symbol, app), *quantity);
-    return core::resulting_buying_power(power, effect, debit);
-}
-
 } // namespace
 
 std::optional<gui::AnyElement> render_exits_summary(TicketDraw const& d)
@@ -154,11 +133,10 @@ gui::AnyElement render_preview_screen(TicketDraw const& d, core::PreviewCosts co
 {
     auto const muted = color(&ThemePalette::text_muted, d.app);
     auto const balance = balance_of(d);
-    double const effect = costs.buying_power_effect.value_or(0);
     auto const resulting = [&](std::optional<double> power) -> std::optional<double> {
-        if (!balance || !power)
+        if (!balance)
             return std::nullopt;
-        return resulting_power(d.ticket, *power, effect, d.app);
+        return core::resulting_buying_power(power, costs.buying_power_effect);
     };
     auto screen = screen_column();
     screen.id("oet-preview")

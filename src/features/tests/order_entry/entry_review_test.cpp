@@ -114,9 +114,6 @@ TEST(EntryReview, AmountsTotalsAndTheAccountNumber)
     EXPECT_EQ(mask_account_number("12345"), "\u2022\u2022\u2022\u2022 2345");
 }
 
-// A buy lowers the buying power by what its preview says it spends, whichever sign the broker
-// writes the effect with; a sale raises it; a multi-leg order counts its one preview, on its first
-// row, as a debit or a credit by its price.
 // A row of the plan with its order and its preview's buying-power effect (none: the preview failed).
 void add_previewed_row(
     SendPlan& plan, std::vector<PreviewEntry>& entries, core::OrderDraft order, std::optional<double> effect)
@@ -133,7 +130,10 @@ void add_previewed_row(
         entry.outcome = std::string("Preview failed");
 }
 
-TEST(EntryReview, TheResultingBuyingPowerFallsByWhatEachBuySpendsAndRisesByWhatEachSaleBrings)
+// The buying power moves by the effects as the previews give them, never split again: down by
+// what a buy or a short sale uses (written below 0), up by what a sale of held shares brings, by
+// the netted figure for a sale of more than is held; a multi-leg order counts its one preview.
+TEST(EntryReview, TheResultingBuyingPowerMovesByEachPreviewsEffectAsReceived)
 {
     struct Row {
         core::OrderSide side;
@@ -148,21 +148,25 @@ TEST(EntryReview, TheResultingBuyingPowerFallsByWhatEachBuySpendsAndRisesByWhatE
     auto const buy = core::OrderSide::Buy;
     auto const sell = core::OrderSide::Sell;
     std::vector<Case> const cases {
-        { "a buy written as a debit", { { buy, -1800 } }, std::nullopt, 231'497.96 },
-        { "a buy written as a cost", { { buy, 1800 } }, std::nullopt, 231'497.96 },
-        { "a sale", { { sell, 1800 } }, std::nullopt, 235'097.96 },
-        { "a sale written as a debit", { { sell, -1800 } }, std::nullopt, 235'097.96 },
-        { "a buy and a sale blasted", { { buy, -1800 }, { sell, -500 } }, std::nullopt, 231'997.96 },
+        { "a buy", { { buy, -1800 } }, std::nullopt, 231'497.96 },
+        { "a sale of held shares", { { sell, 1800 } }, std::nullopt, 235'097.96 },
+        { "a short sale", { { sell, -1800 } }, std::nullopt, 231'497.96 },
+        { "150 sold of 100 held, netted once", { { sell, 9'350 } }, std::nullopt, 242'647.96 },
+        { "150 sold of 50 held, netted once", { { sell, -18'700 } }, std::nullopt, 214'597.96 },
+        { "a buy and a short sale blasted", { { buy, -1800 }, { sell, -500 } }, std::nullopt, 230'997.96 },
+        { "held shares sold, then the rest short", { { sell, 1000 }, { sell, -1000 } }, std::nullopt, 233'297.96 },
         { "a failed preview", { { buy, std::nullopt } }, std::nullopt, 233'297.96 },
         { "a spread bought for a debit", { { buy, -125 }, { sell, -999 } }, 1.25, 233'172.96 },
         { "a spread sold for a credit", { { buy, 85 }, { sell, 999 } }, -0.85, 233'382.96 },
     };
     for (auto const& c : cases) {
         SendPlan plan;
+        plan.staged.grouping = c.rows.size() == 1 ? Grouping::Single : Grouping::BlastAll;
         std::vector<PreviewEntry> entries;
         for (auto const& row : c.rows) {
             core::OrderDraft order;
             order.side = row.side;
+            order.symbol = "KVXA";
             add_previewed_row(plan, entries, order, row.effect);
         }
         if (c.net_price) {
@@ -176,47 +180,6 @@ TEST(EntryReview, TheResultingBuyingPowerFallsByWhatEachBuySpendsAndRisesByWhatE
         ASSERT_TRUE(resulting) << c.what;
         EXPECT_NEAR(*resulting, *c.resulting, 1e-6) << c.what;
         EXPECT_FALSE(review_resulting_power(std::nullopt, plan, entries)) << c.what;
-    }
-}
-
-// With the positions: a sale raises the buying power for the held shares it sells, those the rows
-// before it left, and lowers it for what it sells short, whichever sign the broker writes.
-TEST(EntryReview, AShortSaleLowersTheResultingBuyingPower)
-{
-    struct Row {
-        std::string symbol;
-        double quantity;
-        double effect;
-    };
-    struct Case {
-        char const* what;
-        std::vector<Row> rows;
-        double resulting;
-    };
-    std::vector<Case> const cases {
-        { "held shares sold", { { "KVXA", 100, 1000 } }, 11'000 },
-        { "a short sale", { { "BRKT", 10, 100 } }, 9'900 },
-        { "a short sale written as a credit", { { "BRKT", 10, -100 } }, 9'900 },
-        { "half held, half short", { { "KVXA", 200, 2000 } }, 10'000 },
-        { "the second sale of the held shares is short", { { "KVXA", 100, 1000 }, { "KVXA", 100, 1000 } }, 10'000 },
-        { "no position", { { "TAPE", 10, 500 } }, 9'500 },
-    };
-    HeldQuantity const held = [](std::string_view symbol) {
-        return symbol == "KVXA" ? 100.0 : symbol == "BRKT" ? -50.0 : 0.0;
-    };
-    for (auto const& c : cases) {
-        SendPlan plan;
-        std::vector<PreviewEntry> entries;
-        for (auto const& row : c.rows) {
-            core::OrderDraft order;
-            order.side = core::OrderSide::Sell;
-            order.symbol = row.symbol;
-            order.quantity = row.quantity;
-            add_previewed_row(plan, entries, order, row.effect);
-        }
-        auto const resulting = review_resulting_power(10'000, plan, entries, held);
-        ASSERT_TRUE(resulting) << c.what;
-        EXPECT_NEAR(*resulting, c.resulting, 1e-6) << c.what;
     }
 }
 

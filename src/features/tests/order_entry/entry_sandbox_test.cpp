@@ -1,14 +1,20 @@
 // The order entry against the sandbox back end over real sockets: three staged rows sent as
-// Blast all are previewed, confirmed and placed there as three orders, each once.
+// Blast all are previewed, confirmed and placed there as three orders, each once; a review's
+// resulting buying power moves by the sandbox's effect.
 #include <kovex/features/order_entry/entry_row_ops.h>
 #include <kovex/features/order_entry/entry_sending.h>
 #include <kovex/features/order_entry/entry_view.h>
 
 #include "../shared/order_answer_routing.h"
+#include "../shared/resulting_power_rows.h"
+#include "kit_harness.h"
 #include "sandbox_app.h"
 
 #include <kovex/app/stores/orders_store.h>
+#include <kovex/kit/prim/root.h>
 #include <kovex/net/subscriptions.h>
+
+#include <gui/elements/div.h>
 
 #include <gtest/gtest.h>
 
@@ -31,32 +37,55 @@ constexpr char const* symbol = "QQQN";
 using features::testing::orders_posted;
 using features::testing::RoutingMainView;
 
+// The signed-in application state with an order entry in `window` whose answers the main view
+// routes to it.
+struct EntryRun {
+    std::shared_ptr<RoutingMainView> main_view = std::make_shared<RoutingMainView>();
+    SandboxApp run { [this](SandboxApp&, app::AppStateOptions& options) {
+        options.views.main_view = [view = main_view](app::AppState const&, gui::App&) { return view; };
+    } };
+    gui::Entity<OrderEntryView> view;
+
+    ::testing::AssertionResult start(gui::Window& window)
+    {
+        if (auto signed_in = run.sign_in(); !signed_in)
+            return signed_in;
+        run.choose_account(live_account);
+        auto const& state = run.read();
+        if (!run.run_until([&] {
+                return run.read(state.positions_store).snapshot_received
+                    && run.read(state.orders_store).snapshot_received;
+            }))
+            return ::testing::AssertionFailure() << "no positions or orders";
+        view = new_order_entry_view(
+            EntryServices { app::NetworkPort(state.net), net::subscription_handle_new(state.subscriptions),
+                { state.market_store, state.positions_store, state.balance_store }, nullptr,
+                app::entry_panel::Dock { 7 } },
+            window, run.test.app());
+        main_view->route = [this](gui::App& a, net::NetEvent const& answer) {
+            view.update(a,
+                [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { handle_entry_send_event(v, answer, cx); });
+        };
+        return ::testing::AssertionSuccess();
+    }
+
+    template<typename F>
+    void act(F fn)
+    {
+        view.update(run.test.app(), [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { fn(v, cx); });
+        run.test.run_until_parked();
+    }
+};
+
 TEST(EntrySandbox, ABlastAllOfThreeRowsPlacesThreeOrdersOnceEach)
 {
-    auto main_view = std::make_shared<RoutingMainView>();
-    SandboxApp run([&](SandboxApp&, app::AppStateOptions& options) {
-        options.views.main_view = [view = main_view](app::AppState const&, gui::App&) { return view; };
-    });
-    ASSERT_TRUE(run.sign_in());
-    run.choose_account(live_account);
+    EntryRun entry;
+    ASSERT_TRUE(entry.start(entry.run.window));
+    auto& run = entry.run;
     auto const& state = run.read();
-    ASSERT_TRUE(run.run_until([&] {
-        return run.read(state.positions_store).snapshot_received && run.read(state.orders_store).snapshot_received;
-    })) << "no positions or orders";
-
     auto& app = run.test.app();
-    auto view = new_order_entry_view(
-        EntryServices { app::NetworkPort(state.net), net::subscription_handle_new(state.subscriptions),
-            { state.market_store, state.positions_store, state.balance_store }, nullptr, app::entry_panel::Dock { 7 } },
-        run.window, app);
-    main_view->route = [&view](gui::App& a, net::NetEvent const& answer) {
-        view.update(
-            a, [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { handle_entry_send_event(v, answer, cx); });
-    };
-    auto const act = [&](auto fn) {
-        view.update(app, [&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { fn(v, cx); });
-        run.test.run_until_parked();
-    };
+    auto& view = entry.view;
+    auto const act = [&](auto fn) { entry.act(fn); };
 
     // Three day limit buys resting under the ask.
     auto const quote = run.sandbox.get(std::string("/__sandbox/quote/") + symbol).json();
@@ -95,6 +124,57 @@ TEST(EntrySandbox, ABlastAllOfThreeRowsPlacesThreeOrdersOnceEach)
                 ++working;
         return working == 3;
     })) << "the three orders work at the broker";
+}
+
+// Each order reviewed against each quantity held: the summary's resulting stock and options
+// buying power differ from the account's by exactly the effect the sandbox gave, up for what a
+// sale of held shares brings, down for what a buy or a short sale uses.
+TEST(EntrySandbox, TheReviewsResultingBuyingPowerMovesByTheSandboxsEffect)
+{
+    EntryRun entry;
+    kit::testing::load_fonts_and_icons(entry.run.test);
+    auto& panel = entry.run.test.draw({ 800, 1400 }, [&] {
+        auto root = gui::div().size_full().font_family("Inter");
+        if (entry.view)
+            root.child(gui::AnyView(entry.view));
+        return gui::AnyElement(std::move(root));
+    });
+    panel.set_rem_size(kit::root_rem_size(1));
+    ASSERT_TRUE(entry.start(panel));
+    auto& run = entry.run;
+    auto const& balances = run.read().balance_store;
+    ASSERT_TRUE(run.run_until([&] { return run.read(balances).balance.has_value(); })) << "no balance";
+    auto const quote = run.sandbox.get(std::string("/__sandbox/quote/") + symbol).json();
+    double const limit = std::round(quote["bid"].get<double>() * 100) / 100;
+    auto& app = run.test.app();
+    entry.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        set_entry_account(v, std::string(live_account), cx);
+    });
+    for (auto const& row : features::testing::power_rows()) {
+        features::testing::hold_in_sandbox(run.sandbox, live_account, row.held);
+        entry.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+            leave_entry_review(v, cx);
+            while (!v.rows.empty())
+                delete_entry_row(v, v.rows.front().id, cx);
+            EntryHandover handover;
+            handover.symbol = symbol;
+            handover.side = row.side;
+            handover.quantity = row.quantity;
+            handover.price = limit;
+            handover.order_type = core::OrderType::Limit;
+            ASSERT_FALSE(add_entry_order(v, handover, cx)) << row.what();
+        });
+        entry.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { open_entry_review(v, cx); });
+        ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Review>(entry.view.read(app).stage); }))
+            << row.what() << ": no review";
+        panel.refresh();
+        run.test.run_until_parked();
+        auto const& review = std::get<stage::Review>(entry.view.read(app).stage);
+        ASSERT_EQ(review.entries.size(), 1u) << row.what();
+        auto const* costs = std::get_if<core::PreviewCosts>(&review.entries.front().outcome);
+        ASSERT_TRUE(costs) << row.what() << ": " << std::get<std::string>(review.entries.front().outcome);
+        EXPECT_TRUE(features::testing::moves_by_the_effect(row, *costs, *run.read(balances).balance, panel, app));
+    }
 }
 
 } // namespace

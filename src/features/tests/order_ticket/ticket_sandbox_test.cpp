@@ -1,15 +1,21 @@
 // The ticket against the sandbox back end over real sockets: a limit order placed through the
 // ticket reaches the broker once, works in the orders store and fills through the account
-// socket; with its answer lost and the account link cut while it is out, it is still sent once.
+// socket; with its answer lost and the account link cut while it is out, it is still sent once;
+// a preview's resulting buying power moves by the sandbox's effect.
 #include <kovex/features/order_ticket/order_ticket.h>
 
 #include "../shared/order_answer_routing.h"
+#include "../shared/resulting_power_rows.h"
 #include "cutting_proxy.h"
+#include "kit_harness.h"
 #include "sandbox_app.h"
 
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
+#include <kovex/kit/prim/root.h>
 #include <kovex/net/subscriptions.h>
+
+#include <gui/elements/div.h>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +180,42 @@ TEST(TicketSandbox, WithTheLinkCutWhileTheOrderIsOutItIsStillSentOnce)
     EXPECT_EQ(orders_posted(run.sandbox), before + 1) << "nothing sent it again";
     EXPECT_FALSE(ticket_run.read().pending_request_id);
     EXPECT_TRUE(stage_is_editable(ticket_run.read().stage));
+}
+
+// Each order previewed against each quantity held: the preview screen's resulting stock and
+// options buying power differ from the account's by exactly the effect the sandbox gave, up for
+// what a sale of held shares brings, down for what a buy or a short sale uses.
+TEST(TicketSandbox, ThePreviewsResultingBuyingPowerMovesByTheSandboxsEffect)
+{
+    TicketRun ticket_run(false);
+    ASSERT_TRUE(ticket_run.start());
+    auto& run = *ticket_run.run;
+    kit::testing::load_fonts_and_icons(run.test);
+    auto& panel = run.test.draw({ 360, 1400 }, [&] {
+        return gui::AnyElement(gui::div().size_full().font_family("Inter").child(gui::AnyView(ticket_run.ticket)));
+    });
+    panel.set_rem_size(kit::root_rem_size(1));
+    auto const& balances = run.read().balance_store;
+    ASSERT_TRUE(run.run_until([&] { return run.read(balances).balance.has_value(); })) << "no balance";
+    auto const quote = run.sandbox.get(std::string("/__sandbox/quote/") + symbol).json();
+    double const limit = std::round(quote["bid"].get<double>() * 100) / 100;
+    auto& app = run.test.app();
+    for (auto const& row : features::testing::power_rows()) {
+        features::testing::hold_in_sandbox(run.sandbox, live_account, row.held);
+        ticket_run.ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+            back_to_form(t, cx);
+            stage_order(t, { .symbol = symbol, .side = row.side, .price = limit, .quantity = row.quantity }, panel, cx);
+        });
+        run.test.run_until_parked();
+        ticket_run.ticket.update(
+            app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) { submit_ticket(t, false, panel, cx); });
+        ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Preview>(ticket_run.read().stage); }))
+            << row.what() << ": no preview";
+        panel.refresh();
+        run.test.run_until_parked();
+        EXPECT_TRUE(features::testing::moves_by_the_effect(
+            row, std::get<stage::Preview>(ticket_run.read().stage).costs, *run.read(balances).balance, panel, app));
+    }
 }
 
 } // namespace

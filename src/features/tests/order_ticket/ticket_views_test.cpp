@@ -319,10 +319,9 @@ TEST(TicketPreview, ShowsTheTotalItsBreakdownAndOneChipPerError)
     EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
 }
 
-// A sale's preview brings buying power for the held shares it sells and spends it for what it
-// sells short, whichever sign the broker writes the effect with: 100 AAPL sold with 100, 50 or
-// none held, the effect $1,250.00.
-TEST(TicketPreview, AShortSaleSpendsBuyingPowerAndASaleOfHeldSharesBringsIt)
+// The resulting buying power moves by the preview's effect as the broker gives it, never split
+// again over the held shares: 100 AAPL sold with 100, 50 (netted to nothing) or none held.
+TEST(TicketPreview, TheResultingBuyingPowerMovesByTheEffectAsReceived)
 {
     PanelHarness h;
     h.balance(10'000);
@@ -334,9 +333,9 @@ TEST(TicketPreview, AShortSaleSpendsBuyingPowerAndASaleOfHeldSharesBringsIt)
     };
     for (auto const& c : std::array<Case, 4> { {
              { 100, 1250, "$11,250.00" },
-             { 100, -1250, "$11,250.00" },
-             { 50, 1250, "$10,000.00" },
-             { 0, 1250, "$8,750.00" },
+             { 50, 0, "$10,000.00" },
+             { 0, -1250, "$8,750.00" },
+             { 50, 1250, "$11,250.00" },
          } }) {
         h.hold(c.held > 0 ? std::vector { testing::position("AAPL", c.held) } : std::vector<core::PositionRecord> {});
         core::PreviewCosts costs;

@@ -43,15 +43,11 @@ OrderActionReply read_replace_reply(Json const& value);
 
 PreviewCosts read_preview_reply(Json const& value);
 
-// The buying power left after an order whose preview gave `effect`: the effect is what the order
-// spends, with the sign of its cost, whichever sign the broker writes it with; a debit (a buy, a
-// spread paid for) lowers the power, a credit raises it.
-double resulting_buying_power(double power, double effect, bool debit);
-
-// The buying power left after a sale of `quantity` shares (above 0) with `held` shares held
-// (signed): the effect's size is brought for the held shares it sells and spent for what it
-// sells short, whichever sign the broker writes it with; in exact cents.
-double resulting_buying_power_after_sale(double power, double effect, double held, double quantity);
+// The buying power left after an order whose preview gave `effect`: the broker writes the effect
+// as the change the order makes to buying power, below 0 for what a buy or a short sale uses and
+// above 0 for what a sale of held shares brings (a sale of more than is held comes netted), so it
+// is added as written, in exact cents. None without a power; a missing effect changes nothing.
+std::optional<double> resulting_buying_power(std::optional<double> power, std::optional<double> effect);
 
 // A non-empty string is its own text; an object gives its first present key of `message`,
 // `description`, `text` when that holds a non-empty string; anything else gives nothing.

@@ -10,7 +10,6 @@
 
 #include <gui/element.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,15 +23,10 @@ std::string review_scenario(core::Grouping grouping, std::size_t order_count);
 std::optional<std::string_view> review_mode_note(core::Grouping grouping);
 // "Row 2 · Child 1" in the linked modes, else "Row 2"; `index` counts from 0.
 std::string review_card_title(std::size_t index, core::Grouping grouping, PlanRoleOf role);
-// The signed quantity held in a symbol.
-using HeldQuantity = std::function<double(std::string_view symbol)>;
-// The buying power left once the previewed orders are in: each one's effect, whichever sign the
-// broker gives it, lowers it when the order is paid for (a buy, a multi-leg debit) and raises it
-// when it is a credit (a sale, a multi-leg credit). With `held`, a sale of shares raises it for
-// the held shares it sells (those earlier rows left) and lowers it for what it sells short. None
-// without a power.
-std::optional<double> review_resulting_power(std::optional<double> power, SendPlan const& plan,
-    std::vector<PreviewEntry> const& entries, HeldQuantity const& held = {});
+// The buying power left once the previewed orders are in: moved by the send's buying-power
+// effect as the previews gave it (`core::resulting_buying_power`). None without a power.
+std::optional<double> review_resulting_power(
+    std::optional<double> power, SendPlan const& plan, std::vector<PreviewEntry> const& entries);
 // A sent price as the review shows it: the price alone for an absolute input, else the input's
 // label, for a TRG input " of " the parent's price ("est. ask " or "est. bid " before a parent
 // priced at its quote), then " · " and the price: "MARK+0.05 · 150.05", "TRG+1% of 100.00 · 101.00".
