@@ -160,11 +160,13 @@ gui::Div segmented(gui::App& app)
 // The least width of a cell of the position header.
 constexpr float position_cell_least = 72;
 
-gui::Div label_value_cell(std::string label, gui::AnyElement value, gui::App& app)
+// The cell never narrower than `least` pixels, what its label and value need.
+gui::Div label_value_cell(std::string label, gui::AnyElement value, float least, gui::App& app)
 {
     auto cell = kit::column_box();
     cell.flex_1()
-        .min_w(design_px(position_cell_least))
+        .min_w(gui::px(least))
+        .whitespace_nowrap()
         .p_x(design_px(8))
         .p_y(design_px(6))
         .gap(design_px(2))
@@ -202,11 +204,12 @@ gui::Div footer_text(std::string text, gui::TextAlign align)
     return line;
 }
 
-// As wide as the orders column above it, and giving way as it does in a narrow ladder.
-gui::Div summary_cell(SideSummary const& summary, bool buy, gui::App& app)
+// As wide as the orders column above it; in a narrow ladder it gives way to the follow button,
+// which is wider than the price column above it.
+gui::Div summary_cell(SideSummary const& summary, bool buy, float width, gui::App& app)
 {
     auto cell = gui::div();
-    cell.w(design_px(84)).flex_none().flex_shrink().min_w(design_px(36)).overflow_hidden().flex().p_x(design_px(2));
+    cell.w(gui::px(width)).flex_none().flex_shrink().min_w(design_px(36)).overflow_hidden().flex().p_x(design_px(2));
     if (summary.count == 0) {
         cell.text_color(theme_color(&ThemePalette::text_muted, app))
             .child(footer_text("\u2014", gui::TextAlign::Center));
@@ -269,6 +272,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     });
     root.capture_any_mouse_down([self](gui::MouseDownEvent const& event, gui::Window& w, gui::App& a) {
         self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
+            // A cancel mark under the press records itself after this.
+            v.cancel_press.reset();
             note_ladder_press(v, event, w, a);
             disarm_ladder_cancel(v, vcx);
         });
@@ -304,9 +309,9 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     }
 
     // The toolbar and the quantity and duration rows keep their height while the ladder's rows
-    // give way. Only where the ladder is down to its least rows do they scroll, their scroll
-    // position kept under their id, so the wheel and the keyboard focus reach the rows below the
-    // part shown.
+    // give way, down to none. Only where the widget is too short for them and the ladder's column
+    // header do they scroll, their scroll position kept under their id, so the wheel and the
+    // keyboard focus reach the rows below the part shown.
     auto controls_key = window.global_id();
     controls_key.path.emplace_back("at-controls");
     auto const controls_scroll
@@ -369,7 +374,11 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             toolbar.child(std::move(room));
         }
     }
-    if (collapsed && auto_send)
+    // The badge stands beside the Auto send box; while that row is folded away, or the controls
+    // are cut by a widget too short for them, it stands in the toolbar as well, so that a live
+    // ladder always says so.
+    bool const controls_cut = controls_scroll.max_offset().height > 0.5F;
+    if (auto_send && (collapsed || controls_cut))
         toolbar.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
     if (ext)
         toolbar.child(
@@ -524,28 +533,58 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         root.child(measured_part(std::move(row), &LadderRoom::quotes, self));
     }
 
-    // Position header.
+    // The orders columns of the ladder and its footer, as wide as their chips need.
+    auto const levels = working_order_levels(working);
+    auto const columns = ladder_orders_columns(levels, room.width, window);
+
+    // Position header: each cell as wide as its label and value need, and at least its least.
+    auto const text = theme_color(&ThemePalette::text, app);
+    std::string const bid_size = core::format_opt_int(quote ? quote->quote.bid_size.value_or(0) : 0.0);
+    std::string const ask_size = core::format_opt_int(quote ? quote->quote.ask_size.value_or(0) : 0.0);
+    std::string const pos_label = qty < 0 ? "Pos Short" : "Pos Long";
+    std::string const pos_text = core::format_opt_trimmed(std::abs(qty));
+    double const avg = qty != 0 && position && position->average_price ? *position->average_price : 0.0;
+    // At the ladder's quote, as the positions table takes it.
+    std::optional<double> const open_pl = qty != 0 && position
+        ? core::position_live_open_pnl(*position, quote ? &quote->quote : nullptr)
+        : std::nullopt;
+    std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
+    std::string const avg_text = money_text(avg);
+    std::string const pl_text = money_text(open_pl.value_or(0));
+    std::string const day_text = money_text(day_pl.value_or(0));
+    auto const cell_need = [&](std::string_view label, float value) {
+        float const least = design_px(position_cell_least).to_pixels(window.rem_size());
+        float const padding = 2 * design_px(8).to_pixels(window.rem_size());
+        // A pixel for the rounding of the layout.
+        return std::max(least, std::max(ladder_text_width(label, 11, 500, window), value) + padding + 1);
+    };
+    auto const value_width = [&](std::string_view value) { return ladder_text_width(value, 11, 500, window); };
+    float const by_gap = 2 * design_px(3).to_pixels(window.rem_size());
+    PositionCellNeeds needs {};
+    auto const need_of = [&](PositionCell cell) -> float& {
+        return needs[static_cast<std::size_t>(
+            std::ranges::find(position_cells_giving_way, cell) - position_cells_giving_way.begin())];
+    };
+    need_of(PositionCell::BidAsk)
+        = cell_need("B/S", value_width(bid_size) + value_width("by") + value_width(ask_size) + by_gap);
+    need_of(PositionCell::Position) = cell_need(pos_label, value_width(pos_text));
+    need_of(PositionCell::AveragePrice) = cell_need("Avg. price", value_width(avg_text));
+    need_of(PositionCell::OpenPl) = cell_need("P/L", value_width(pl_text));
+    need_of(PositionCell::DayPl) = cell_need("P/L Day", value_width(day_text));
     if (parts.position) {
-        auto const text = theme_color(&ThemePalette::text, app);
         auto bs = kit::row_box();
         bs.items_baseline()
             .gap(design_px(3))
-            .child(colored_text(core::format_opt_int(quote ? quote->quote.bid_size.value_or(0) : 0.0), text))
+            .child(colored_text(bid_size, text))
             .child(colored_text("by", muted))
-            .child(colored_text(core::format_opt_int(quote ? quote->quote.ask_size.value_or(0) : 0.0), text));
+            .child(colored_text(ask_size, text));
         auto const pos_color = qty > 0 ? theme_color(&ThemePalette::up, app)
             : qty < 0                  ? theme_color(&ThemePalette::down, app)
                                        : text;
-        double const avg = qty != 0 && position && position->average_price ? *position->average_price : 0.0;
-        // At the ladder's quote, as the positions table takes it.
-        std::optional<double> const open_pl = qty != 0 && position
-            ? core::position_live_open_pnl(*position, quote ? &quote->quote : nullptr)
-            : std::nullopt;
-        std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
         auto const signed_color
             = [&](std::optional<double> v) { return kit::rgb_to_hsla(kit::signed_change_color(v, app)); };
         // The cells a narrow widget has no room for on one line give way whole.
-        auto const held = position_cells_held(room.width, design_px(position_cell_least).to_pixels(window.rem_size()));
+        auto const held = position_cells_held(room.width, needs);
         auto const holds = [&](PositionCell cell) {
             auto const rank = std::ranges::find(position_cells_giving_way, cell) - position_cells_giving_way.begin();
             return static_cast<std::size_t>(rank) + held >= position_cells_giving_way.size();
@@ -558,33 +597,33 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .border_t(design_px(1))
             .border_b(design_px(1))
             .border_color(theme_color(&ThemePalette::border, app));
-        if (holds(PositionCell::BidAsk))
-            header.child(label_value_cell("B/S", gui::AnyElement(std::move(bs)), app));
-        header.child(label_value_cell(
-            qty < 0 ? "Pos Short" : "Pos Long", colored_text(core::format_opt_trimmed(std::abs(qty)), pos_color), app));
-        if (holds(PositionCell::AveragePrice))
-            header.child(label_value_cell("Avg. price", colored_text(money_text(avg), text), app));
-        if (holds(PositionCell::OpenPl))
-            header.child(
-                label_value_cell("P/L", colored_text(money_text(open_pl.value_or(0)), signed_color(open_pl)), app));
-        if (holds(PositionCell::DayPl))
-            header.child(
-                label_value_cell("P/L Day", colored_text(money_text(day_pl.value_or(0)), signed_color(day_pl)), app));
+        auto const add = [&](PositionCell cell, std::string label, gui::AnyElement value) {
+            if (holds(cell))
+                header.child(label_value_cell(std::move(label), std::move(value), need_of(cell), app)
+                                 .id(gui::ElementId("at-position-cell", static_cast<std::uint64_t>(cell))));
+        };
+        add(PositionCell::BidAsk, "B/S", gui::AnyElement(std::move(bs)));
+        add(PositionCell::Position, pos_label, colored_text(pos_text, pos_color));
+        add(PositionCell::AveragePrice, "Avg. price", colored_text(avg_text, text));
+        add(PositionCell::OpenPl, "P/L", colored_text(pl_text, signed_color(open_pl)));
+        add(PositionCell::DayPl, "P/L Day", colored_text(day_text, signed_color(day_pl)));
         root.child(measured_part(std::move(header), &LadderRoom::position, self));
     }
 
     // The ladder, which measures the width and the room it shares with the two parts above it.
-    auto ladder = render_ladder_block(*this, window, cx);
+    auto ladder = render_ladder_block(*this, columns, window, cx);
     float const least = design_px(ladder_block_least_height()).to_pixels(window.rem_size());
-    float const cell_least = design_px(position_cell_least).to_pixels(window.rem_size());
-    ladder.on_bounds([self, parts, least, cell_least, controls_scroll](gui::Bounds bounds, gui::Window&, gui::App& a) {
+    ladder.on_bounds([self, parts, least, needs, levels, columns, controls_scroll, controls_cut](
+                         gui::Bounds bounds, gui::Window& w, gui::App& a) {
         self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
-            auto const held = position_cells_held(v.room.width, cell_least);
+            auto const held = position_cells_held(v.room.width, needs);
             v.room.width = bounds.size.width;
             v.room.shared = bounds.size.height + (parts.quotes ? v.room.quotes : 0)
                 + (parts.position ? v.room.position : 0) - controls_scroll.max_offset().height;
             auto const next = ladder_parts(v.room, least);
-            if (next == v.room.parts && held == position_cells_held(v.room.width, cell_least))
+            bool const cut = controls_scroll.max_offset().height > 0.5F;
+            if (next == v.room.parts && held == position_cells_held(v.room.width, needs) && cut == controls_cut
+                && columns == ladder_orders_columns(levels, v.room.width, w))
                 return;
             v.room.parts = next;
             vcx.notify();
@@ -626,13 +665,13 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         .text_size(design_px(11))
         .border_t(design_px(1))
         .border_color(theme_color(&ThemePalette::border, app))
-        .child(summary_cell(side_summary(working, core::OrderSide::Buy), true, app))
+        .child(summary_cell(side_summary(working, core::OrderSide::Buy), true, columns.buy, app))
         .child(total_cell(bid_total, true, muted))
         .child(kit::fixed(gui::div())
                    .child(with_tip(std::move(follow).into_element(window, app), "at-follow",
                        "Recenter on last" + bound_key(*this, "recenter", app), window, app)))
         .child(total_cell(ask_total, false, muted))
-        .child(summary_cell(side_summary(working, core::OrderSide::Sell), false, app));
+        .child(summary_cell(side_summary(working, core::OrderSide::Sell), false, columns.sell, app));
     bottom.child(std::move(footer));
     root.child(std::move(bottom));
 

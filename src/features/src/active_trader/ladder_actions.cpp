@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kovex::features::active_trader {
 
@@ -259,10 +260,15 @@ void apply_ladder_cancel_answer(ActiveTraderView& view, net::NetEvent const& ans
     cx.notify();
 }
 
-void cancel_ladder_level(
-    ActiveTraderView& view, std::int64_t cents, core::OrderSide side, gui::Context<ActiveTraderView>& cx)
+void cancel_ladder_level(ActiveTraderView& view, LadderCancelPress const& drawn, gui::Context<ActiveTraderView>& cx)
 {
-    send_cancels(view, orders_at_level(working_orders(view, cx.app()), cents, side));
+    auto const pressed = std::exchange(view.cancel_press, std::nullopt);
+    if (pressed != drawn)
+        return;
+    auto const orders = orders_at_level(working_orders(view, cx.app()), drawn.cents, drawn.side);
+    if (order_ids(orders) != drawn.order_ids)
+        return;
+    send_cancels(view, orders);
 }
 
 namespace {
@@ -461,13 +467,11 @@ bool ladder_click_passes(ActiveTraderView const& view, gui::ClickEvent const& ev
     return !activating;
 }
 
-bool ladder_cell_click_passes(ActiveTraderView const& view, gui::ClickEvent const& event, bool activating)
+void on_price_cell_click(ActiveTraderView& view, gui::ClickEvent const& event, std::int64_t cents, core::OrderSide side,
+    gui::Context<ActiveTraderView>& cx)
 {
-    if (event.keyboard)
-        return true;
-    if (!view.auto_send)
-        return event.click_count() == 2;
-    return !activating;
+    if (ladder_click_passes(view, event, view.click_watch.activating))
+        click_price_cell(view, cents, side, cx);
 }
 
 void note_ladder_press(ActiveTraderView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::App& app)

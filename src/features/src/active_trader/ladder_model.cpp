@@ -122,6 +122,15 @@ std::vector<core::OrderRecord const*> orders_at_level(
     return found;
 }
 
+std::vector<std::string> order_ids(std::vector<core::OrderRecord const*> const& orders)
+{
+    std::vector<std::string> ids;
+    ids.reserve(orders.size());
+    for (auto const* order : orders)
+        ids.push_back(order->id);
+    return ids;
+}
+
 std::size_t orders_at_level_count(std::vector<core::OrderRecord const*> const& working, std::int64_t cents)
 {
     return orders_at_level(working, cents, core::OrderSide::Buy).size()
@@ -229,14 +238,20 @@ LadderParts ladder_parts(LadderRoom const& room, float least)
     return parts;
 }
 
-std::size_t position_cells_held(float width, float cell_least)
+std::size_t position_cells_held(float width, PositionCellNeeds const& needs)
 {
-    if (!(width > 0) || !(cell_least > 0))
-        return position_cells_giving_way.size();
-    auto const fit = std::floor(width / cell_least);
-    return fit >= static_cast<float>(position_cells_giving_way.size())
-        ? position_cells_giving_way.size()
-        : std::max<std::size_t>(1, static_cast<std::size_t>(fit));
+    if (!(width > 0))
+        return needs.size();
+    // The position itself first, then the others from the last to give way.
+    float used = 0;
+    std::size_t held = 0;
+    for (auto i = needs.size(); i-- > 0;) {
+        used += needs[i];
+        if (used > width)
+            break;
+        ++held;
+    }
+    return std::max<std::size_t>(1, held);
 }
 
 } // namespace kovex::features::active_trader

@@ -17,9 +17,12 @@
 #include <gui/elements/uniform_list.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kovex::features::active_trader {
@@ -37,6 +40,9 @@ struct LadderSnapshot {
     std::optional<std::int64_t> best_ask;
     std::optional<std::int64_t> cursor_row;
     WorkingLevels levels;
+    // The ids of the working orders at each level, by side, as this frame draws them.
+    std::unordered_map<std::int64_t, std::vector<std::string>> buy_ids;
+    std::unordered_map<std::int64_t, std::vector<std::string>> sell_ids;
     gui::WeakEntity<ActiveTraderView> view;
     std::uint64_t ladder_id { 0 };
     // The book's sizes of the ladder's rows, the top row first: one block, not a copy of the
@@ -46,6 +52,7 @@ struct LadderSnapshot {
     std::int64_t top { 0 };
     bool armed_at_cursor { false };
     bool auto_send { false };
+    OrdersColumns columns;
     // Whether the size cells and chips carry position probes (only while the log logs debug).
     bool probes { false };
     // The palette's colours, read once per frame.
@@ -64,7 +71,8 @@ std::optional<std::int64_t> cents_of(std::optional<double> price)
     return price_cents(*price);
 }
 
-std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view, gui::Context<ActiveTraderView>& cx)
+std::shared_ptr<LadderSnapshot const> take_snapshot(
+    ActiveTraderView const& view, OrdersColumns const& columns, gui::Context<ActiveTraderView>& cx)
 {
     auto& app = cx.app();
     auto snapshot = std::make_shared<LadderSnapshot>();
@@ -78,7 +86,13 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
         snapshot->cursor_row = clamp_to_ladder(*view.cursor, snapshot->top);
     snapshot->armed_at_cursor
         = view.armed_cancel && snapshot->cursor_row && *view.armed_cancel == *snapshot->cursor_row;
-    snapshot->levels = working_order_levels(working_orders(view, app));
+    auto const working = working_orders(view, app);
+    snapshot->levels = working_order_levels(working);
+    for (auto const* order : working)
+        if (order->limit_price)
+            (order->side == core::OrderSide::Buy ? snapshot->buy_ids
+                                                 : snapshot->sell_ids)[price_cents(*order->limit_price)]
+                .push_back(order->id);
     snapshot->view = cx.weak_entity();
     snapshot->ladder_id = cx.entity_id().as_u64();
     if (auto const* ladder = app::find_symbol(view.stores.dom.read(app).ladders, view.symbol)) {
@@ -91,6 +105,7 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(ActiveTraderView const& view
         snapshot->depth_scale = ladder->max_size;
     }
     snapshot->auto_send = view.auto_send;
+    snapshot->columns = columns;
     snapshot->probes = core::logger(ladder_log_target)->should_log(spdlog::level::debug);
     auto const c = [&](std::uint32_t ThemePalette::*role) { return theme_color(role, app); };
     snapshot->colors
@@ -119,26 +134,22 @@ gui::Div header_cell(std::string text, gui::App& app)
 constexpr float ladder_header_height = 28;
 constexpr float ladder_row_height = 22;
 
-// The width of the orders columns, in the header, every row and the footer.
+// The width of the orders columns, in the header, every row and the footer, where their chips
+// need no more.
 constexpr float orders_column_width = 84;
 
-// The least widths the columns give way to in a narrow ladder: the orders columns shrink first
-// so that the size columns keep room for a size.
-constexpr float orders_column_min_width = 44;
+// The least width of a size column in a narrow ladder: they give way before the orders columns.
 constexpr float size_column_min_width = 30;
 
+// The chip's side padding, the gap to its cancel mark and the mark's padding.
+constexpr float chip_padding = 6;
+constexpr float chip_gap = 4;
+constexpr float mark_padding = 3;
+
 // The five columns shared by the header, the rows and the footer.
-gui::Div orders_column(gui::Div cell)
+gui::Div orders_column(gui::Div cell, float width)
 {
-    cell.w(design_px(orders_column_width))
-        .flex_none()
-        .flex_shrink()
-        .min_w(design_px(orders_column_min_width))
-        .flex()
-        .flex_row()
-        .items_center()
-        .justify_center()
-        .gap(design_px(4));
+    cell.w(gui::px(width)).flex_none().flex().flex_row().items_center().justify_center().gap(design_px(chip_gap));
     return cell;
 }
 gui::Div bid_column(gui::Div cell)
@@ -157,7 +168,7 @@ gui::Div ask_column(gui::Div cell)
     return cell;
 }
 
-gui::Div column_header(gui::App& app)
+gui::Div column_header(OrdersColumns const& columns, gui::App& app)
 {
     auto row = kit::fixed(kit::row_box());
     row.id("ladder-header")
@@ -166,11 +177,11 @@ gui::Div column_header(gui::App& app)
         .p_x(design_px(6))
         .border_b(design_px(1))
         .border_color(theme_color(&ThemePalette::border, app))
-        .child(orders_column(header_cell("Buy orders", app)))
+        .child(orders_column(header_cell("Buy orders", app), columns.buy))
         .child(bid_column(header_cell("Bid size", app)))
         .child(price_column(header_cell("Price", app)))
         .child(ask_column(header_cell("Ask size", app)))
-        .child(orders_column(header_cell("Sell orders", app)));
+        .child(orders_column(header_cell("Sell orders", app), columns.sell));
     return row;
 }
 
@@ -226,9 +237,7 @@ gui::Div click_cell(
         .cursor(gui::CursorStyle::PointingHand)
         .on_click([view = snapshot->view, price, side](gui::ClickEvent const& event, gui::Window&, gui::App& a) {
             view.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
-                bool const activating = v.click_watch.activating;
-                if (ladder_cell_click_passes(v, event, activating))
-                    click_price_cell(v, price, side, cx);
+                on_price_cell_click(v, event, price, side, cx);
             });
         });
     return cell;
@@ -238,7 +247,7 @@ gui::Div click_cell(
 // the header's, so that a row with orders keeps its columns where the others have theirs.
 gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool buy, gui::App& app)
 {
-    auto cell = orders_column(gui::div());
+    auto cell = orders_column(gui::div(), buy ? snapshot.columns.buy : snapshot.columns.sell);
     cell.h_full().overflow_hidden();
     auto const& levels = buy ? snapshot.levels.buy : snapshot.levels.sell;
     auto const found = levels.find(price);
@@ -266,7 +275,8 @@ gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool bu
                    .overflow_hidden()
                    .whitespace_nowrap()
                    .text_ellipsis()
-                   .child(ladder_order_label(found->second, side)))
+                   .child(snapshot.columns.words ? ladder_order_label(found->second, side)
+                                                 : core::format_opt_trimmed(found->second)))
         .on_drag(drag, order_drag_preview);
     if (snapshot.probes)
         chip.relative().child(
@@ -281,11 +291,21 @@ gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool bu
         .cursor(gui::CursorStyle::PointingHand)
         .text_color(snapshot.colors.down)
         .hover(std::move(hover))
-        .child(std::string("\u00d7"))
-        .on_click([view = snapshot.view, price, order_side](gui::ClickEvent const&, gui::Window&, gui::App& a) {
-            view.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) {
-                cancel_ladder_level(v, price, order_side, cx);
-            });
+        .child(std::string("\u00d7"));
+    // The press records the orders the mark was drawn for; the click cancels them only while the
+    // level still holds them.
+    auto const& ids = buy ? snapshot.buy_ids : snapshot.sell_ids;
+    auto const drawn_ids = ids.find(price);
+    LadderCancelPress drawn { price, order_side,
+        drawn_ids == ids.end() ? std::vector<std::string> {} : drawn_ids->second };
+    cancel
+        .on_mouse_down(gui::MouseButton::Left,
+            [view = snapshot.view, drawn](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
+                view.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>&) { v.cancel_press = drawn; });
+            })
+        .on_click([view = snapshot.view, drawn](gui::ClickEvent const&, gui::Window&, gui::App& a) {
+            view.update(
+                a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& cx) { cancel_ladder_level(v, drawn, cx); });
         });
     cell.child(std::move(chip)).child(std::move(cancel));
     return cell;
@@ -373,20 +393,60 @@ float ladder_block_least_height()
     return ladder_header_height + static_cast<float>(ladder_least_rows) * ladder_row_height;
 }
 
-gui::Div render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx)
+float ladder_text_width(std::string_view text, float size, std::uint16_t weight, gui::Window& window)
+{
+    if (text.empty())
+        return 0;
+    std::array<gui::TextRun, 1> runs;
+    runs[0].length = text.size();
+    runs[0].font.family = "Inter";
+    runs[0].font.weight = weight;
+    return window.text_system().shape_line(text, design_px(size).to_pixels(window.rem_size()), runs).width();
+}
+
+OrdersColumns ladder_orders_columns(WorkingLevels const& levels, float width, gui::Window& window)
+{
+    auto const px = [&](float design) { return design_px(design).to_pixels(window.rem_size()); };
+    float const mark = ladder_text_width("\u00d7", 11, 400, window) + 2 * px(mark_padding);
+    // The widest chip of a side, with its word or with its quantity alone, and its cancel mark.
+    auto const needs = [&](LevelMap const& side_levels, std::uint8_t side) {
+        float whole = 0;
+        float quantity = 0;
+        for (auto const& [cents, remaining] : side_levels) {
+            whole = std::max(whole, ladder_text_width(ladder_order_label(remaining, side), 11, 600, window));
+            quantity = std::max(quantity, ladder_text_width(core::format_opt_trimmed(remaining), 11, 600, window));
+        }
+        // A pixel each side for the rounding of the layout.
+        float const around = 2 * px(chip_padding) + px(chip_gap) + mark + 2;
+        return std::pair { std::max(px(orders_column_width), whole + around), quantity + around };
+    };
+    auto const [buy_whole, buy_quantity] = needs(levels.buy, 0);
+    auto const [sell_whole, sell_quantity] = needs(levels.sell, 1);
+    // What the row leaves the two orders columns beside the price and the size columns' least.
+    float const free = width - 2 * px(6) - px(68) - 2 * px(size_column_min_width);
+    if (!(width > 0) || free >= buy_whole + sell_whole)
+        return { buy_whole, sell_whole, true };
+    // Too narrow for the chips' words: the quantities stay, each column takes its share of the room
+    // up to its whole width and never less than its quantities need.
+    auto const share = [&](float whole, float quantity) { return std::max(quantity, std::min(whole, free / 2)); };
+    return { share(buy_whole, buy_quantity), share(sell_whole, sell_quantity), false };
+}
+
+gui::Div render_ladder_block(
+    ActiveTraderView& view, OrdersColumns const& columns, gui::Window& window, gui::Context<ActiveTraderView>& cx)
 {
     auto& app = cx.app();
     anchor_ladder(view, app);
     auto block = kit::column_box();
-    // The block takes the height the controls above it leave, and keeps its least rows when they
-    // leave less.
-    block.w_full().flex_1().min_h(design_px(ladder_block_least_height())).child(column_header(app));
+    // The block takes the height the controls above it leave: its rows give way, down to none,
+    // before the controls do; its column header stays.
+    block.w_full().flex_1().min_h(design_px(ladder_header_height)).child(column_header(columns, app));
     if (!view.ladder_top) {
         block.child(waiting_state(view.symbol, app));
         return block;
     }
     (void)window;
-    auto snapshot = take_snapshot(view, cx);
+    auto snapshot = take_snapshot(view, columns, cx);
     auto list = gui::uniform_list("ladder-rows", static_cast<std::size_t>(ladder_row_count),
         [snapshot](std::size_t first, std::size_t last, gui::Window& w, gui::App& a) {
             std::vector<gui::AnyElement> rows;

@@ -1,6 +1,6 @@
 // The active trader widget over real stores: anchoring on the last trade, the quote and book
-// filters, clicks on the price cells (single, double, the window's activating click, also as its
-// window's root recorded it), flatten and reverse, the EXT rule, the armed cancel with its
+// filters, clicks on the price cells (single, double, from the keyboard, the window's activating
+// click, also as its window's root recorded it), flatten and reverse, the EXT rule, the armed cancel with its
 // prompt, confirmation and lapse, and moving a level's orders.
 #include "ladder_harness.h"
 
@@ -144,30 +144,68 @@ TEST(ActiveTraderView, OnlyABookChangeOfItsSymbolRedrawsIt)
     EXPECT_EQ(notices, 1);
 }
 
-TEST(ActiveTraderView, APriceCellStagesOnADoubleClickOnlyUnlessAutoSendIsOn)
+// How a test clicks a price cell: one mouse click, a double click, or a click from the keyboard.
+enum class CellClick : std::uint8_t { Single, Double, Keyboard };
+
+std::string click_name(CellClick how)
 {
-    LadderHarness h;
-    h.quote(100);
-    h.t.click(*h.window, gui::ElementId("at-bid", 9990));
-    EXPECT_TRUE(h.staged().empty()) << "one-click off: a single click places nothing";
-    h.t.advance_clock(std::chrono::seconds(1));
-    h.t.click(*h.window, gui::ElementId("at-bid", 9990));
-    h.t.click(*h.window, gui::ElementId("at-bid", 9990));
-    auto staged = h.staged();
-    ASSERT_EQ(staged.size(), 1U) << "a double click stages once";
-    EXPECT_EQ(staged[0].side, OrderSide::Buy);
-    EXPECT_EQ(staged[0].price, 99.90);
-    EXPECT_EQ(staged[0].quantity, 100);
-    EXPECT_EQ(staged[0].order_type, core::OrderType::Limit);
-    EXPECT_TRUE(h.take_sent().empty());
-    h.act([](ActiveTraderView& v, auto& cx) {
-        v.auto_send = true;
-        cx.notify();
-    });
-    h.t.advance_clock(std::chrono::seconds(1));
-    h.t.click(*h.window, gui::ElementId("at-ask", 10010));
-    h.t.click(*h.window, gui::ElementId("at-ask", 10010));
-    EXPECT_EQ(names(h.take_sent()), (std::vector<std::string> { "PlaceOrder", "PlaceOrder" }));
+    switch (how) {
+    case CellClick::Single: return "single click";
+    case CellClick::Double: return "double click";
+    case CellClick::Keyboard: return "keyboard click";
+    }
+    return "?";
+}
+
+TEST(ActiveTraderView, APriceCellStagesOnEveryClickButADoubleClicksSecondAndSendsOnEachWithAutoSendOn)
+{
+    struct Case {
+        bool auto_send;
+        CellClick how;
+        std::size_t staged;
+        std::size_t sent;
+    };
+    for (auto const& c : std::vector<Case> {
+             { false, CellClick::Single, 1, 0 },
+             { false, CellClick::Double, 1, 0 },
+             { false, CellClick::Keyboard, 1, 0 },
+             { true, CellClick::Single, 0, 1 },
+             { true, CellClick::Double, 0, 2 },
+             { true, CellClick::Keyboard, 0, 1 },
+         }) {
+        auto const what = std::string(c.auto_send ? "auto send on, " : "auto send off, ") + click_name(c.how);
+        LadderHarness h;
+        h.quote(100);
+        h.act([&](ActiveTraderView& v, auto& cx) {
+            v.auto_send = c.auto_send;
+            cx.notify();
+        });
+        // The ladder's first press is not one that activates its window.
+        h.t.advance_clock(std::chrono::seconds(1));
+        gui::ElementId const cell("at-bid", 9990);
+        ASSERT_TRUE(h.t.bounds(*h.window, cell)) << what;
+        if (c.how == CellClick::Keyboard) {
+            // The cell's own handler, with the event a key that clicks it gives.
+            gui::ClickEvent event;
+            event.keyboard = true;
+            event.up.click_count = 1;
+            h.act([&](ActiveTraderView& v, auto& cx) { on_price_cell_click(v, event, 9990, OrderSide::Buy, cx); });
+        } else {
+            h.t.click(*h.window, cell);
+            if (c.how == CellClick::Double)
+                h.t.click(*h.window, cell);
+        }
+        auto const staged = h.staged();
+        auto const sent = h.take_sent();
+        EXPECT_EQ(staged.size(), c.staged) << what;
+        EXPECT_EQ(names(sent), std::vector<std::string>(c.sent, "PlaceOrder")) << what;
+        for (auto const& stage : staged) {
+            EXPECT_EQ(stage.side, OrderSide::Buy) << what;
+            EXPECT_EQ(stage.price, 99.90) << what;
+            EXPECT_EQ(stage.quantity, 100) << what;
+            EXPECT_EQ(stage.order_type, core::OrderType::Limit) << what;
+        }
+    }
 }
 
 TEST(ActiveTraderView, TheQuantityFieldsFilterSaysWhyItRefusedAKeyOrAPasteAndTheFieldSaysWhyItIsNoQuantity)
@@ -212,7 +250,6 @@ TEST(ActiveTraderView, TheQuantityFieldsFilterSaysWhyItRefusedAKeyOrAPasteAndThe
         if (c.problem) {
             EXPECT_TRUE(drew(h, *c.problem)) << how;
         }
-        h.t.click(*h.window, gui::ElementId("at-bid", 9990));
         h.t.click(*h.window, gui::ElementId("at-bid", 9990));
         auto const staged = h.staged();
         EXPECT_EQ(staged.size(), c.staged ? 1U : 0U) << how;
@@ -392,6 +429,48 @@ TEST(ActiveTraderView, ALevelsCancelMarkCancelsOnlyTheOrdersOfItsWholeCentAndSid
     auto const sent = h.take_sent();
     ASSERT_EQ(names(sent), std::vector<std::string> { "CancelOrder" });
     EXPECT_EQ(std::get<net::command::CancelOrder>(sent[0]).order.id, "near") << "101.016 is level 10102";
+}
+
+TEST(ActiveTraderView, ACancelMarkCancelsOnlyTheOrdersItShowedWhenPressed)
+{
+    // Between the press on the 101.01 buy level's mark and the release, the orders store changes
+    // (or does not): the click cancels what the mark showed at the press, or nothing.
+    struct Case {
+        char const* change;
+        std::vector<core::OrderRecord> after;
+        std::vector<std::string> cancelled;
+    };
+    std::vector<core::OrderRecord> const before { working_order("b1", OrderSide::Buy, 101.01, 10),
+        working_order("b2", OrderSide::Buy, 101.01, 20), working_order("s1", OrderSide::Sell, 101.01, 10) };
+    for (auto const& c : std::vector<Case> {
+             { "nothing", before, { "b1", "b2" } },
+             { "a sell order arrives",
+                 std::vector<core::OrderRecord> {
+                     before[0], before[1], before[2], working_order("s2", OrderSide::Sell, 101.01, 5) },
+                 { "b1", "b2" } },
+             { "a buy order arrives at the level",
+                 std::vector<core::OrderRecord> {
+                     working_order("b0", OrderSide::Buy, 101.01, 5), before[0], before[1], before[2] },
+                 {} },
+             { "one of its orders ends", std::vector<core::OrderRecord> { before[1], before[2] }, {} },
+             { "its orders end and another works there",
+                 std::vector<core::OrderRecord> { working_order("b3", OrderSide::Buy, 101.01, 30) }, {} },
+         }) {
+        LadderHarness h;
+        h.quote(101);
+        h.orders(before);
+        auto const mark = h.t.bounds(*h.window, gui::ElementId("at-ord-x-BUY-10101"));
+        ASSERT_TRUE(mark) << c.change;
+        h.t.mouse_down(*h.window, mark->center());
+        h.orders(c.after);
+        h.t.mouse_up(*h.window, mark->center());
+        h.redraw();
+        std::vector<std::string> cancelled;
+        for (auto const& command : h.take_sent())
+            if (auto const* cancel = std::get_if<net::command::CancelOrder>(&command))
+                cancelled.push_back(cancel->order.id);
+        EXPECT_EQ(cancelled, c.cancelled) << c.change;
+    }
 }
 
 TEST(ActiveTraderView, ADraggedLevelMovesByTheTicketOrByReplace)

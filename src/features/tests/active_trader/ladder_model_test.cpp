@@ -200,9 +200,15 @@ TEST(LadderModel, PositionCellsHeldOnOneLine)
         float width;
         std::size_t held;
     };
+    PositionCellNeeds const least { 72, 72, 72, 72, 72 };
     for (auto const& c :
         std::array<Case, 6> { { { 0, 5 }, { 400, 5 }, { 360, 5 }, { 359, 4 }, { 150, 2 }, { 10, 1 } } })
-        EXPECT_EQ(position_cells_held(c.width, 72), c.held) << c.width;
+        EXPECT_EQ(position_cells_held(c.width, least), c.held) << c.width;
+    // A cell wider than the least for its value ("1500 by 2300") takes its room whole: the cells
+    // that no longer fit beside it give way, none is narrowed.
+    PositionCellNeeds const wide_bid_ask { 90, 72, 72, 72, 72 };
+    for (auto const& c : std::array<Case, 4> { { { 378, 5 }, { 377, 4 }, { 288, 4 }, { 287, 3 } } })
+        EXPECT_EQ(position_cells_held(c.width, wide_bid_ask), c.held) << "wide B/S at " << c.width;
     EXPECT_EQ(position_cells_giving_way.back(), PositionCell::Position);
 }
 

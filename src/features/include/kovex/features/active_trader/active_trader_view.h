@@ -64,6 +64,15 @@ struct LadderCancels {
     gui::WindowId window {};
 };
 
+// A press on a level's cancel mark: the level, its side and the ids of the orders the mark was
+// drawn for, in store order.
+struct LadderCancelPress {
+    std::int64_t cents { 0 };
+    core::OrderSide side { core::OrderSide::Buy };
+    std::vector<std::string> order_ids;
+    bool operator==(LadderCancelPress const&) const = default;
+};
+
 struct ActiveTraderView {
     using Event = ActiveTraderEvent;
 
@@ -90,6 +99,8 @@ struct ActiveTraderView {
     std::optional<LadderCancels> cancels {};
     // A press that only activated the window: a live order button or cell ignores its click.
     order_ticket::ClickWatchEntry click_watch {};
+    // The cancel mark the last press in the widget fell on, if it fell on one.
+    std::optional<LadderCancelPress> cancel_press {};
     // What the last frame left the quote buttons, the position header and the ladder.
     LadderRoom room {};
     std::uint64_t revision { 0 };
@@ -163,8 +174,10 @@ void cancel_all_ladder_orders(ActiveTraderView& view, gui::WindowId window, gui:
 // answer the one notice: "Canceled {n} orders", or what still works and why.
 void apply_ladder_cancel_answer(
     ActiveTraderView& view, net::NetEvent const& answer, gui::Context<ActiveTraderView>& cx);
-void cancel_ladder_level(
-    ActiveTraderView& view, std::int64_t cents, core::OrderSide side, gui::Context<ActiveTraderView>& cx);
+// The click of a level's cancel mark drawn for `drawn`: the orders of that side at the level
+// are cancelled only when the press fell on this mark and the level still holds those orders,
+// no more and no others; a level that changed between press and click cancels nothing.
+void cancel_ladder_level(ActiveTraderView& view, LadderCancelPress const& drawn, gui::Context<ActiveTraderView>& cx);
 void flatten_position(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
 void reverse_position(ActiveTraderView& view, gui::Context<ActiveTraderView>& cx);
 bool handle_ladder_shortcut(ActiveTraderView& view, std::string_view id, gui::Context<ActiveTraderView>& cx);
@@ -172,19 +185,36 @@ bool handle_ladder_shortcut(ActiveTraderView& view, std::string_view id, gui::Co
 void move_working_orders(ActiveTraderView& view, core::OrderSide side, std::int64_t from, std::int64_t to,
     gui::Window& window, gui::Context<ActiveTraderView>& cx);
 
-// Whether a click of an order button or price cell goes through: with auto send off the second
-// and later clicks of a multi-click are ignored; with it on, a click whose press only activated
-// the window is.
+// Whether a click of an order button or price cell goes through: with auto send off a single
+// click or a keyboard click stages, and the second and later clicks of a multi-click are ignored;
+// with it on, every click goes through but one whose press only activated the window.
 bool ladder_click_passes(ActiveTraderView const& view, gui::ClickEvent const& event, bool activating);
-// A price cell places an order on a double click while auto send is off (its second click), on
-// every click while it is on, except the click that only activated the window.
-bool ladder_cell_click_passes(ActiveTraderView const& view, gui::ClickEvent const& event, bool activating);
+// A click on a bid or ask size cell: through the click guard, a limit order at the row's price.
+void on_price_cell_click(ActiveTraderView& view, gui::ClickEvent const& event, std::int64_t cents, core::OrderSide side,
+    gui::Context<ActiveTraderView>& cx);
 // A mouse press in the widget: takes the pending window activation, if any, or the activating
 // click its window's root recorded.
 void note_ladder_press(ActiveTraderView& view, gui::MouseDownEvent const& event, gui::Window& window, gui::App& app);
 
+// The width of one line of `text` in the interface's font at a design size and weight, in pixels.
+float ladder_text_width(std::string_view text, float size, std::uint16_t weight, gui::Window& window);
+
+// The widths of the two orders columns, in pixels, and whether their chips show their side's
+// word. A column is 84 design pixels wide, wider where its widest chip ("Sell 25,000") with its
+// cancel mark needs it. Where a ladder `width` wide cannot give both that beside the price and
+// the size columns' least, the chips' words give way (the chip's colour tells the side) and the
+// columns share the room, never narrower than their quantities need.
+struct OrdersColumns {
+    float buy { 0 };
+    float sell { 0 };
+    bool words { true };
+    bool operator==(OrdersColumns const&) const = default;
+};
+OrdersColumns ladder_orders_columns(WorkingLevels const& levels, float width, gui::Window& window);
+
 // The ladder block: its column header, then the rows or the waiting state.
-gui::Div render_ladder_block(ActiveTraderView& view, gui::Window& window, gui::Context<ActiveTraderView>& cx);
+gui::Div render_ladder_block(
+    ActiveTraderView& view, OrdersColumns const& columns, gui::Window& window, gui::Context<ActiveTraderView>& cx);
 // The rows the ladder block keeps however little room the controls above it leave, and the
 // block's height with them, in design pixels.
 inline constexpr int ladder_least_rows = 4;

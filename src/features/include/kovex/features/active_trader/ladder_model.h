@@ -65,6 +65,9 @@ WorkingLevels working_order_levels(std::vector<core::OrderRecord const*> const& 
 std::vector<core::OrderRecord const*> orders_at_level(
     std::vector<core::OrderRecord const*> const& working, std::int64_t cents, core::OrderSide side);
 
+// The ids of the orders, in their order.
+std::vector<std::string> order_ids(std::vector<core::OrderRecord const*> const& orders);
+
 // Count and remaining quantity of one side's working orders (the footer).
 struct SideSummary {
     std::size_t count { 0 };
@@ -131,8 +134,10 @@ LadderParts ladder_parts(LadderRoom const& room, float least);
 enum class PositionCell : std::uint8_t { BidAsk = 0, Position = 1, AveragePrice = 2, OpenPl = 3, DayPl = 4 };
 inline constexpr std::array<PositionCell, 5> position_cells_giving_way { PositionCell::BidAsk, PositionCell::DayPl,
     PositionCell::AveragePrice, PositionCell::OpenPl, PositionCell::Position };
-// How many cells a header `width` wide holds on one line, each at least `cell_least` wide: one
-// at least, and all five before the width is measured. Those held are the last of the order.
-std::size_t position_cells_held(float width, float cell_least);
+// How many cells a header `width` wide holds on one line, each as wide as it needs (`needs`, in
+// the order above: at least its least width, and never narrower than its label or value): one at
+// least, and all five before the width is measured. Those held are the last of the order.
+using PositionCellNeeds = std::array<float, position_cells_giving_way.size()>;
+std::size_t position_cells_held(float width, PositionCellNeeds const& needs);
 
 } // namespace kovex::features::active_trader
