@@ -138,7 +138,8 @@ constexpr float ladder_row_height = 22;
 // need no more.
 constexpr float orders_column_width = 84;
 
-// The least width of a size column in a narrow ladder: they give way before the orders columns.
+// The width a size column keeps in a narrow ladder before the chips' words give way; where the
+// chips' quantities need more, the size columns give it up and cut their sizes with an ellipsis.
 constexpr float size_column_min_width = 30;
 
 // The chip's side padding, the gap to its cancel mark and the mark's padding.
@@ -154,7 +155,7 @@ gui::Div orders_column(gui::Div cell, float width)
 }
 gui::Div bid_column(gui::Div cell)
 {
-    cell.flex_1().min_w(design_px(size_column_min_width)).flex().justify_end().pr(design_px(8));
+    cell.flex_1().min_w(design_px(0)).overflow_hidden().flex().justify_end().pr(design_px(8));
     return cell;
 }
 gui::Div price_column(gui::Div cell)
@@ -164,7 +165,7 @@ gui::Div price_column(gui::Div cell)
 }
 gui::Div ask_column(gui::Div cell)
 {
-    cell.flex_1().min_w(design_px(size_column_min_width)).flex().justify_start().pl(design_px(8));
+    cell.flex_1().min_w(design_px(0)).overflow_hidden().flex().justify_start().pl(design_px(8));
     return cell;
 }
 
@@ -220,7 +221,12 @@ gui::Div click_cell(
         float const strength = scale > 0 ? static_cast<float>(0.3 + 0.7 * std::clamp(size / scale, 0.0, 1.0)) : 0.3F;
         cell.bg((bid ? snapshot->colors.up_strong_bg : snapshot->colors.down_strong_bg).opacity(strength))
             .text_color(snapshot->colors.text)
-            .child(core::format_opt_int(size));
+            .child(gui::div()
+                       .min_w(design_px(0))
+                       .overflow_hidden()
+                       .whitespace_nowrap()
+                       .text_ellipsis()
+                       .child(core::format_opt_int(size)));
     }
     if (size > 0) {
         // The hover colours the size text; an empty cell has none to colour.

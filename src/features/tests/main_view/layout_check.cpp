@@ -294,6 +294,22 @@ std::vector<std::string> unseen_text_faults(
     return faults;
 }
 
+std::vector<std::string> cell_overrun_faults(
+    gui::Window const& window, std::vector<DrawnText> const& texts, std::span<gui::ElementId const> cells)
+{
+    std::vector<std::string> faults;
+    for (auto const& id : cells)
+        for (auto const* cell : window.rendered_all(id))
+            for (auto const& text : texts) {
+                gui::Point<gui::Pixels> const start { text.box.left() + layout_slack, text.box.center().y };
+                if (!cell->bounds.contains(start) || text.box.right() <= cell->bounds.right() + layout_slack)
+                    continue;
+                faults.push_back("\"" + text.text + "\" " + describe(text.box) + " runs out of its cell "
+                    + cell->id.path.back().to_string() + " " + describe(cell->bounds));
+            }
+    return faults;
+}
+
 std::vector<std::string> control_faults(
     gui::Window const& window, std::span<gui::ElementId const> controls, std::span<gui::ElementId const> scopes)
 {

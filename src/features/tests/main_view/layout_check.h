@@ -89,6 +89,11 @@ std::vector<std::string> unseen_text_faults(
 std::vector<std::string> control_faults(
     gui::Window const& window, std::span<gui::ElementId const> controls, std::span<gui::ElementId const> scopes);
 
+// Each text that begins inside one of the elements drawn under the `cells` ids ends inside it
+// too: a value that runs on into the next cell reads as one with that cell's value.
+std::vector<std::string> cell_overrun_faults(
+    gui::Window const& window, std::vector<DrawnText> const& texts, std::span<gui::ElementId const> cells);
+
 // Fails the test with each fault that is not known to be still open, and keeps the window's
 // picture in test-artefacts/layout-check/ under the case's name.
 void expect_no_faults(std::string const& case_name, gui::Window& window, std::vector<std::string> const& faults);

@@ -34,6 +34,18 @@ MainWindow::MainWindow(Screen screen, kit::ThemePreset theme, float font_scale)
     w.redraw();
 }
 
+bool MainWindow::dock_ticket_in_sidebar()
+{
+    storage::set_ticket_floating(false, w.files->prefs_store());
+    stage_from_watchlist(w, "AAPL", false);
+    // The sidebar's spring runs to rest frame by frame.
+    for (int frame = 0; frame < 90; ++frame) {
+        w.test().advance_clock(std::chrono::milliseconds(17));
+        w.redraw();
+    }
+    return w.shows("order-sidebar-slot");
+}
+
 std::vector<std::string> MainWindow::faults(
     std::optional<gui::ElementId> const& sideways, TableEdge scrollable, std::vector<gui::Bounds> const& within)
 {

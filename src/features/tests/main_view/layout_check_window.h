@@ -65,6 +65,10 @@ struct MainWindow {
     std::vector<std::string> faults(std::optional<gui::ElementId> const& sideways = std::nullopt,
         TableEdge scrollable = TableEdge::Right, std::vector<gui::Bounds> const& within = {});
 
+    // The ticket docked in the sidebar with an order of AAPL staged from the watchlist, the
+    // sidebar's spring run to rest; whether the sidebar shows it.
+    bool dock_ticket_in_sidebar();
+
     // The areas that scroll their columns sideways: each data table's and the watchlist's quotes.
     std::vector<gui::RenderedElement const*> sideways_areas();
 

@@ -99,14 +99,7 @@ TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTab
     auto name = "tables-" + screen_name(screen) + (font_scale == 1 ? "" : "-larger");
     if (panel == SidePanel::SidebarTicket) {
         name += "-ticket";
-        storage::set_ticket_floating(false, main.w.files->prefs_store());
-        testing::stage_from_watchlist(main.w, "AAPL", false);
-        // The sidebar's spring runs to rest frame by frame.
-        for (int frame = 0; frame < 90; ++frame) {
-            main.w.test().advance_clock(std::chrono::milliseconds(17));
-            main.w.redraw();
-        }
-        ASSERT_TRUE(main.w.shows("order-sidebar-slot")) << "the ticket is docked in the sidebar";
+        ASSERT_TRUE(main.dock_ticket_in_sidebar()) << "the ticket is docked in the sidebar";
     } else if (panel == SidePanel::Assistant) {
         name += "-assistant";
         testing::open_chat_with_terms(main.w);

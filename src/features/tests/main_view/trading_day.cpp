@@ -155,7 +155,7 @@ void deliver_working_ladder_orders(app::testing::AppHarness& harness)
 {
     harness.deliver(net::event::OrdersSnapshot { core::read_order_event_list(json(R"({"orders":[
         {"ordId":"W1","clOrdId":"CW1","symbol":"SPY","side":"BUY","type":"LIMIT","timeInForce":"DAY",
-         "ordStatus":"NEW","qty":"100","cumQty":"0","price":"554.10","updatedAt":"2025-01-02T14:40:01Z"},
+         "ordStatus":"NEW","qty":"1500","cumQty":"0","price":"554.10","updatedAt":"2025-01-02T14:40:01Z"},
         {"ordId":"W2","clOrdId":"CW2","symbol":"SPY","side":"SELL","type":"LIMIT","timeInForce":"GTC",
          "ordStatus":"NEW","qty":"25000","cumQty":"0","price":"554.14","updatedAt":"2025-01-02T14:40:02Z"}]})")),
         trading_day_account });

@@ -52,8 +52,8 @@ core::DockLayout dock_showing(std::initializer_list<core::PanelKind> kinds);
 // and thirty stories of the listed symbols, newest first.
 void deliver_book_and_stories(app::testing::AppHarness& harness);
 
-// Working orders of the start symbol a few cents around its price, on both sides: a buy of 100
-// (the ladder's chip "Buy 100") and a sell of 25,000, the widest quantity its chip shows.
+// Working orders of the start symbol a few cents around its price, on both sides: a buy of 1500
+// (the ladder's chip "Buy 1500") and a sell of 25,000, the widest quantity its chip shows.
 void deliver_working_ladder_orders(app::testing::AppHarness& harness);
 
 } // namespace kovex::features::testing
