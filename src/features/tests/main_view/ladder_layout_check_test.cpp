@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -177,6 +178,17 @@ TEST_P(LiveLadderLayoutCheck, TheLiveBadgeTheChipsQuantitiesAndThePositionsValue
         cells.emplace_back("at-position-cell", cell);
     for (auto& fault : testing::cell_overrun_faults(main.w.window(), texts, cells))
         faults.push_back("the position header: " + std::move(fault));
+    // And apart from one another on each of its lines, whatever cells hold them.
+    if (auto const header = main.w.bounds("at-position")) {
+        auto line = inside(*header);
+        std::ranges::sort(line, [](auto const& a, auto const& b) { return a.box.left() < b.box.left(); });
+        for (std::size_t a = 0; a < line.size(); ++a)
+            for (std::size_t b = a + 1; b < line.size(); ++b)
+                if (gui::intersect(line[a].box, line[b].box).size.height > line[a].box.size.height / 2
+                    && line[b].box.left() - line[a].box.right() < 1)
+                    faults.push_back(
+                        "the position header: \"" + line[a].text + "\" and \"" + line[b].text + "\" run together");
+    }
     expect_no_faults("ladder-live-" + fit_name(fit), main.w.window(), faults);
 }
 
