@@ -5,7 +5,8 @@
 // chip dragged six rows up replaces that order once at the new price. Over a bracket and an OCO
 // placed from the order entry, Cancel all ends every member with one cancel per group and says
 // so in one notice, none in red. On a laptop's screen a fill that opens a position moves no
-// order button of the docked ladder.
+// order button of the docked ladder, and beside the sidebar ticket the ladder shows that Auto
+// send is on.
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "entry_on_screen.h"
@@ -253,6 +254,13 @@ protected:
     DesktopScreen screen() const override { return { { 1280, 720 }, 1 }; }
 };
 
+// One click at a point of the window `frame`.
+void click_in(TerminalDesktop& desktop, WindowGeometry const& frame, std::pair<int, int> point)
+{
+    desktop.xdotool("mousemove " + std::to_string(frame.x + point.first) + " " + std::to_string(frame.y + point.second)
+        + " click 1");
+}
+
 // The sandbox's orders of `symbol` in `status` that are not among `known` order ids.
 std::size_t orders_of(std::string const& symbol, std::string const& status, std::vector<std::string> const& known)
 {
@@ -289,10 +297,7 @@ TEST_F(LaptopScreen, AFillMovesNoOrderButtonOfTheDockedLadder)
     auto const frame = desktop.geometry(terminal.window);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->width, 1280);
-    auto const click = [&](std::pair<int, int> point) {
-        desktop.xdotool("mousemove " + std::to_string(frame->x + point.first) + " "
-            + std::to_string(frame->y + point.second) + " click 1");
-    };
+    auto const click = [&](std::pair<int, int> point) { click_in(desktop, *frame, point); };
     std::this_thread::sleep_for(1500ms);
     auto const auto_send = last_logged_position(launcher.err(), "active trader auto send");
     ASSERT_TRUE(auto_send) << lines_with(launcher.err(), "active trader");
@@ -340,6 +345,102 @@ TEST_F(LaptopScreen, AFillMovesNoOrderButtonOfTheDockedLadder)
     click(*before[0]);
     EXPECT_TRUE(wait_until(15s, [&] { return orders_of("LMTD", "FILLED", known) == 2; }));
     EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders"), placed_before + 2);
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+// The docked ladder on a laptop's screen beside the ticket docked in the sidebar (Ctrl+Shift+F,
+// then Ctrl+Shift+O opens it there), Auto send ticked: the "Live orders" badge and the Auto send
+// box stand above the ladder's column header, inside the window, also once the quantity field
+// says why "0" is no quantity (its rows give way, not the controls). With the quantity back, a
+// click on a bid size cell sends one order; the Auto send box then turns sending off, and the
+// same click only stages the order in the ticket.
+TEST_F(LaptopScreen, BesideTheSidebarTicketTheLiveBadgeAndTheAutoSendBoxStayInView)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(open_ladder_on(desktop, terminal, "KVXA"));
+    auto& launcher = *terminal.launcher;
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    auto const click = [&](std::pair<int, int> point) { click_in(desktop, *frame, point); };
+    desktop.xdotool("key ctrl+shift+f");
+    std::this_thread::sleep_for(500ms);
+    auto const opened = launcher.err().size();
+    desktop.xdotool("key ctrl+shift+o");
+    ASSERT_TRUE(wait_until(15s, [&] { return launcher.err().find("order ticket ", opened) != std::string::npos; }))
+        << "the ticket never showed: " << lines_with(launcher.err().substr(opened), "ticket");
+    EXPECT_EQ(desktop.visible_windows().size(), 1U) << "the ticket is docked, not a window of its own";
+    // The sidebar's spring comes to rest.
+    std::this_thread::sleep_for(2s);
+    auto const auto_send = last_logged_position(launcher.err(), "active trader auto send");
+    ASSERT_TRUE(auto_send) << lines_with(launcher.err(), "active trader");
+    click(*auto_send);
+    ASSERT_TRUE(
+        wait_until(10s, [&] { return last_logged_position(launcher.err(), "active trader live orders").has_value(); }))
+        << "Auto send ticked shows no badge: " << lines_with(launcher.err(), "active trader");
+    std::this_thread::sleep_for(1s);
+
+    // Each stands above the ladder's column header, not scrolled under it, and inside the window.
+    auto const in_view = [&](char const* when) {
+        auto const header = last_logged_position(launcher.err(), "active trader ladder header");
+        ASSERT_TRUE(header) << when;
+        for (auto const* label : { "active trader live orders", "active trader auto send" }) {
+            auto const at = last_logged_position(launcher.err(), label);
+            ASSERT_TRUE(at) << label << " " << when;
+            EXPECT_LT(at->second, header->second - 10) << label << " lies under the ladder " << when;
+            EXPECT_GT(at->second, 0) << label << " " << when;
+            EXPECT_GT(at->first, 0) << label << " " << when;
+            EXPECT_LT(at->first, frame->width) << label << " " << when;
+        }
+    };
+    in_view("with a quantity");
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-live-beside-sidebar-ticket.png")));
+
+    auto const type_quantity = [&](std::string const& text) {
+        auto const field = last_logged_position(launcher.err(), "active trader qty");
+        ASSERT_TRUE(field) << lines_with(launcher.err(), "active trader");
+        click(*field);
+        std::this_thread::sleep_for(300ms);
+        desktop.xdotool("key ctrl+a");
+        desktop.xdotool("type --delay 60 '" + text + "'");
+        std::this_thread::sleep_for(1s);
+    };
+    auto const typed = launcher.err().size();
+    type_quantity("0");
+    ASSERT_TRUE(wait_until(5s, [&] {
+        return launcher.err().find("active trader at-qty-problem at", typed) != std::string::npos;
+    })) << "no reason shown for 0";
+    std::this_thread::sleep_for(700ms);
+    in_view("with the quantity's reason shown");
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-live-beside-sidebar-ticket-no-qty.png")));
+
+    // The quantity back, a bid size cell of a row in view sends one order.
+    type_quantity("100");
+    std::this_thread::sleep_for(1s);
+    auto const header = last_logged_position(launcher.err(), "active trader ladder header");
+    auto const shown = shown_rows(launcher.err());
+    ASSERT_TRUE(header && shown) << lines_with(launcher.err(), "active trader");
+    std::optional<std::pair<int, int>> cell;
+    for (auto const& [cents, point] : ladder_points(launcher.err(), "bid"))
+        if (cents >= shown->second && cents <= shown->first && point.second > header->second + 12 && !cell)
+            cell = point;
+    ASSERT_TRUE(cell) << "no row of the ladder is in view: " << lines_with(launcher.err(), "ladder");
+    auto const placed_before = requests_to(sandbox_received(), "/v1/orders");
+    click(*cell);
+    ASSERT_TRUE(wait_until(15s, [&] { return requests_to(sandbox_received(), "/v1/orders") > placed_before; }))
+        << "the live click sent nothing";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders"), placed_before + 1);
+
+    // The Auto send box, in view, turns sending off: the same click only stages the order.
+    click(*last_logged_position(launcher.err(), "active trader auto send"));
+    std::this_thread::sleep_for(1s);
+    desktop.xdotool(
+        "mousemove " + std::to_string(frame->x + cell->first) + " " + std::to_string(frame->y + cell->second + 30));
+    std::this_thread::sleep_for(700ms);
+    click(*cell);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(requests_to(sandbox_received(), "/v1/orders"), placed_before + 1) << "a staged order sends nothing";
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("ladder-staged-beside-sidebar-ticket.png")));
     EXPECT_TRUE(quit_launched(terminal));
 }
 

@@ -190,6 +190,16 @@ gui::Div measured_part(gui::Div part, float LadderRoom::*height, Self const& sel
     return box;
 }
 
+// The "Live orders" badge, its place logged under `label`.
+gui::AnyElement logged_badge(std::string label, gui::App& app)
+{
+    auto badge = gui::div();
+    badge.relative()
+        .child(kit::tone_badge("Live orders", kit::Tone::Warning, app))
+        .child(position_log_probe(log_target, std::move(label)));
+    return gui::AnyElement(std::move(badge));
+}
+
 gui::AnyElement colored_text(std::string text, gui::Hsla color)
 {
     return gui::AnyElement(gui::div().text_color(color).child(std::move(text)));
@@ -379,7 +389,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     // ladder always says so.
     bool const controls_cut = controls_scroll.max_offset().height > 0.5F;
     if (auto_send && (collapsed || controls_cut))
-        toolbar.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
+        toolbar.child(logged_badge("active trader live orders in the toolbar", app));
     if (ext)
         toolbar.child(
             gui::div().text_size(design_px(11)).text_color(muted).child(std::string("EXT: limit orders only")));
@@ -394,12 +404,14 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
     auto const qty_problem_note = [&](std::string text, char const* id = "at-qty-problem") {
         return kit::fixed(gui::div()
                               .id(id)
+                              .relative()
                               .w_full()
                               .p_x(design_px(8))
                               .pt(design_px(4))
                               .text_size(design_px(11))
                               .text_color(theme_color(&ThemePalette::down, app))
-                              .child(std::move(text)));
+                              .child(std::move(text))
+                              .child(position_log_probe(log_target, std::string("active trader ") + id)));
     };
     if (collapsed && qty_problem)
         controls.child(qty_problem_note("Qty: " + *qty_problem));
@@ -424,7 +436,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         // the ladder takes ("999,999"), and gives up to 32 px of that before the presets wrap
         // below it.
         auto input = kit::input_size(kit::new_input(qty_input), control_size);
-        input.flex_grow().flex_basis(design_px(48)).max_w(design_px(80));
+        input.w_full();
         if (qty_problem || qty_refused)
             input.border_color(theme_color(&ThemePalette::down, app));
         auto first = kit::row_box();
@@ -438,7 +450,13 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                        .font_weight(500)
                        .text_color(muted)
                        .child(std::string("Qty")))
-            .child(std::move(input).into_element(window, app))
+            .child(gui::div()
+                       .relative()
+                       .flex_grow()
+                       .flex_basis(design_px(48))
+                       .max_w(design_px(80))
+                       .child(std::move(input).into_element(window, app))
+                       .child(position_log_probe(log_target, "active trader qty")))
             .child(std::move(presets));
         controls.child(kit::fixed(std::move(first)));
         if (qty_refused)
@@ -480,7 +498,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .child(position_log_probe(log_target, "active trader auto send"));
         right.gap(design_px(6)).child(std::move(check_box));
         if (auto_send)
-            right.child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
+            right.child(logged_badge("active trader live orders", app));
         auto second = kit::row_box();
         second.w_full()
             .flex_wrap()

@@ -173,6 +173,7 @@ gui::Div column_header(OrdersColumns const& columns, gui::App& app)
 {
     auto row = kit::fixed(kit::row_box());
     row.id("ladder-header")
+        .relative()
         .w_full()
         .h(design_px(ladder_header_height))
         .p_x(design_px(6))
@@ -182,7 +183,8 @@ gui::Div column_header(OrdersColumns const& columns, gui::App& app)
         .child(bid_column(header_cell("Bid size", app)))
         .child(price_column(header_cell("Price", app)))
         .child(ask_column(header_cell("Ask size", app)))
-        .child(orders_column(header_cell("Sell orders", app), columns.sell));
+        .child(orders_column(header_cell("Sell orders", app), columns.sell))
+        .child(position_log_probe(ladder_log_target, "active trader ladder header"));
     return row;
 }
 
