@@ -191,10 +191,11 @@ gui::Div measured_part(gui::Div part, float LadderRoom::*height, Self const& sel
 }
 
 // The "Live orders" badge, its place logged under `label`.
-gui::AnyElement logged_badge(std::string label, gui::App& app)
+gui::AnyElement logged_badge(char const* id, std::string label, gui::App& app)
 {
     auto badge = gui::div();
-    badge.relative()
+    badge.id(id)
+        .relative()
         .child(kit::tone_badge("Live orders", kit::Tone::Warning, app))
         .child(position_log_probe(log_target, std::move(label)));
     return gui::AnyElement(std::move(badge));
@@ -351,6 +352,12 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         });
         toolbar.child(std::move(collapse).into_element(window, app));
     }
+    // The badge stands beside the Auto send box; while that row is folded away it stands in the
+    // toolbar, and while the controls are cut by a widget too short for them it comes first in
+    // the toolbar, so that a live ladder always says so.
+    bool const controls_cut = controls_scroll.max_offset().height > 0.5F;
+    if (auto_send && controls_cut)
+        toolbar.child(logged_badge("at-live-orders-toolbar", "active trader live orders in the toolbar", app));
     toolbar.child(order_button(
         "at-buy-mkt", "Buy Mkt", kit::ButtonVariant::Success, ext, "Buy market" + bound_key(*this, "buy_market", app),
         self, [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Buy, vcx); }, window, app));
@@ -384,12 +391,8 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             toolbar.child(std::move(room));
         }
     }
-    // The badge stands beside the Auto send box; while that row is folded away, or the controls
-    // are cut by a widget too short for them, it stands in the toolbar as well, so that a live
-    // ladder always says so.
-    bool const controls_cut = controls_scroll.max_offset().height > 0.5F;
-    if (auto_send && (collapsed || controls_cut))
-        toolbar.child(logged_badge("active trader live orders in the toolbar", app));
+    if (auto_send && collapsed && !controls_cut)
+        toolbar.child(logged_badge("at-live-orders-toolbar", "active trader live orders in the toolbar", app));
     if (ext)
         toolbar.child(
             gui::div().text_size(design_px(11)).text_color(muted).child(std::string("EXT: limit orders only")));
@@ -498,7 +501,7 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .child(position_log_probe(log_target, "active trader auto send"));
         right.gap(design_px(6)).child(std::move(check_box));
         if (auto_send)
-            right.child(logged_badge("active trader live orders", app));
+            right.child(logged_badge("at-live-orders", "active trader live orders", app));
         auto second = kit::row_box();
         second.w_full()
             .flex_wrap()

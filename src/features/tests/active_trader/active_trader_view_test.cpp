@@ -109,6 +109,49 @@ TEST(ActiveTraderView, TheFooterTextsFitTheirCellsApartInANarrowLadder)
     }
 }
 
+TEST(ActiveTraderView, WithAutoSendOnTheLiveBadgeStaysInViewWhileTheRowsGiveWay)
+{
+    // The controls keep their room while the rows give way, down to none; a widget too short
+    // even for the controls shows the badge in the toolbar as well.
+    struct Case {
+        float height;
+        bool auto_send_row_shown;
+    };
+    float rows_before = 1e9F;
+    for (auto const& c : std::vector<Case> {
+             { 1000, true }, { 330, true }, { 280, true }, { 250, true }, { 230, false }, { 200, false } }) {
+        LadderHarness h({ 300, c.height });
+        h.quote(100);
+        h.act([](ActiveTraderView& v, auto& cx) {
+            v.auto_send = true;
+            cx.notify();
+        });
+        h.redraw();
+        auto const controls = h.t.bounds(*h.window, gui::ElementId("at-controls"));
+        auto const rows = h.t.bounds(*h.window, gui::ElementId("ladder-rows"));
+        ASSERT_TRUE(controls && rows) << c.height;
+        auto const in_view = [&](char const* id) {
+            auto const shown = h.t.bounds(*h.window, gui::ElementId(id));
+            auto const viewport = gui::intersect(*controls, { { 0, 0 }, h.window->viewport_size() });
+            auto const out
+                = shown ? features::testing::overhang(*shown, viewport) : features::testing::Overhang { 1e9F };
+            return out.x <= features::testing::layout_slack && out.y <= features::testing::layout_slack;
+        };
+        EXPECT_EQ(in_view("at-auto-send") && in_view("at-live-orders"), c.auto_send_row_shown) << c.height;
+        if (!c.auto_send_row_shown) {
+            EXPECT_TRUE(in_view("at-live-orders-toolbar")) << c.height << ": the toolbar says the ladder sends";
+        } else {
+            if (c.height >= 280) {
+                EXPECT_FALSE(h.t.element(*h.window, gui::ElementId("at-live-orders-toolbar")))
+                    << c.height << ": one badge where the controls have their room";
+            }
+            EXPECT_LE(rows->size.height, rows_before) << c.height << ": the rows give way first";
+            rows_before = rows->size.height;
+        }
+    }
+    EXPECT_LT(rows_before, 22) << "the rows gave way to less than a row before the controls";
+}
+
 TEST(ActiveTraderView, AnOtherSymbolsTickDoesNotRedrawIt)
 {
     LadderHarness h;
