@@ -35,9 +35,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // Starts the terminal with the sandbox, signs the demo user in and types `symbol` into the
-// ladder's own search; done once the ladder anchored on the symbol's last trade.
-::testing::AssertionResult open_ladder_on(
-    TerminalDesktop& desktop, LaunchedTerminal& terminal, std::string const& symbol)
+// ladder's own search; done once the ladder anchored on the symbol's last trade. With `frame`,
+// the main window's place on the screen is kept there.
+::testing::AssertionResult open_ladder_on(TerminalDesktop& desktop, LaunchedTerminal& terminal,
+    std::string const& symbol, std::optional<WindowGeometry>* frame = nullptr)
 {
     if (!launch_with_sandbox(desktop, terminal))
         return ::testing::AssertionFailure() << "no launch";
@@ -49,6 +50,8 @@ using namespace std::chrono_literals;
     if (!wait_until(
             30s, [&] { return launcher.err().find("active trader anchored " + symbol + " at") != std::string::npos; }))
         return ::testing::AssertionFailure() << "the ladder never anchored on " << symbol << ": " << launcher.err();
+    if (frame && !(*frame = desktop.geometry(terminal.window)))
+        return ::testing::AssertionFailure() << "no geometry of the main window";
     return ::testing::AssertionSuccess();
 }
 
@@ -149,10 +152,9 @@ std::string lines_with(std::string const& log, std::string const& part)
 TEST_F(TerminalOnScreen, ALadderClickPlacesOneLimitOrderAndItsChipDraggedReplacesItOnce)
 {
     LaunchedTerminal terminal;
-    ASSERT_TRUE(open_ladder_on(desktop, terminal, "KVXA"));
+    std::optional<WindowGeometry> frame;
+    ASSERT_TRUE(open_ladder_on(desktop, terminal, "KVXA", &frame));
     auto& launcher = *terminal.launcher;
-    auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
     auto const button_label = std::string("dock pop-out button of Active Trader");
     ASSERT_TRUE(wait_until(15s, [&] { return last_logged_position(launcher.err(), button_label).has_value(); }))
         << "the Trader island's pop-out button was never drawn";
@@ -292,10 +294,9 @@ std::vector<std::string> order_ids()
 TEST_F(LaptopScreen, AFillMovesNoOrderButtonOfTheDockedLadder)
 {
     LaunchedTerminal terminal;
-    ASSERT_TRUE(open_ladder_on(desktop, terminal, "LMTD"));
+    std::optional<WindowGeometry> frame;
+    ASSERT_TRUE(open_ladder_on(desktop, terminal, "LMTD", &frame));
     auto& launcher = *terminal.launcher;
-    auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
     EXPECT_EQ(frame->width, 1280);
     auto const click = [&](std::pair<int, int> point) { click_in(desktop, *frame, point); };
     std::this_thread::sleep_for(1500ms);
@@ -357,10 +358,9 @@ TEST_F(LaptopScreen, AFillMovesNoOrderButtonOfTheDockedLadder)
 TEST_F(LaptopScreen, BesideTheSidebarTicketTheLiveBadgeAndTheAutoSendBoxStayInView)
 {
     LaunchedTerminal terminal;
-    ASSERT_TRUE(open_ladder_on(desktop, terminal, "KVXA"));
+    std::optional<WindowGeometry> frame;
+    ASSERT_TRUE(open_ladder_on(desktop, terminal, "KVXA", &frame));
     auto& launcher = *terminal.launcher;
-    auto const frame = desktop.geometry(terminal.window);
-    ASSERT_TRUE(frame);
     auto const click = [&](std::pair<int, int> point) { click_in(desktop, *frame, point); };
     desktop.xdotool("key ctrl+shift+f");
     std::this_thread::sleep_for(500ms);
