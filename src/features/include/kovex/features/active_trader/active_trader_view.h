@@ -215,7 +215,8 @@ OrdersColumns ladder_orders_columns(WorkingLevels const& levels, float width, gu
 // The ladder block: its column header, then the rows or the waiting state.
 gui::Div render_ladder_block(
     ActiveTraderView& view, OrdersColumns const& columns, gui::Window& window, gui::Context<ActiveTraderView>& cx);
-// The rows the ladder block keeps however little room the controls above it leave, and the
+// The rows the ladder block keeps before the quote buttons and the position header give way to
+// it (below that its rows give way, down to none, and the controls keep their room), and the
 // block's height with them, in design pixels.
 inline constexpr int ladder_least_rows = 4;
 float ladder_block_least_height();
