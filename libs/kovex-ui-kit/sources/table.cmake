@@ -5,6 +5,7 @@ list(APPEND KOVEX_KIT_AREA_SOURCES
     src/table/data_table.cpp
     src/table/row_action_button.cpp
     src/table/row_leads.cpp
+    src/table/row_press.cpp
     src/table/table_cells.cpp
     src/table/table_header_cell.cpp
     src/table/table_header_row.cpp
@@ -17,6 +18,7 @@ list(APPEND KOVEX_KIT_AREA_TESTS
     tests/table/data_table_test.cpp
     tests/table/table_cells_test.cpp
     tests/table/table_header_test.cpp
+    tests/table/row_press_test.cpp
     tests/table/table_model_test.cpp
     tests/table/table_rows_test.cpp
 )

@@ -4,6 +4,7 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/prim/tooltip.h>
+#include <kovex/kit/table/row_press.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/div.h>
@@ -14,7 +15,7 @@
 
 namespace kovex::kit {
 
-gui::AnyElement row_action_button(std::uint64_t row, std::uint64_t index, RowAction action,
+gui::AnyElement row_action_button(std::uint64_t row, std::uint64_t index, RowAction action, TableRows const& rows,
     gui::WeakEntity<TableState> const& state, gui::Window& window, gui::App& app)
 {
     auto const color = theme_color(action.danger ? &ThemePalette::down : &ThemePalette::accent, app);
@@ -35,12 +36,12 @@ gui::AnyElement row_action_button(std::uint64_t row, std::uint64_t index, RowAct
         .border_color(color)
         .text_color(color)
         .hover(gui::styled().bg(hover_fill))
-        .on_click([state, id = action.id, row](gui::ClickEvent const&, gui::Window& w, gui::App& a) {
-            w.stop_propagation();
-            if (auto const live = state.upgrade())
-                emit_table_event(*live, a, table_event::RowActionClicked { id, row });
-        })
         .child(action.label ? *action.label : std::string());
+    // The press names the action too: another action of the same order drawn in its place by the
+    // release (Cancel where Edit was) takes nothing either.
+    emit_on_row_click(button, row_press(rows, row, "action:" + (action.id ? *action.id : std::string())), state,
+        table_event::RowActionClicked { action.id, row });
+    rows.mark_row_action(row, action, button);
 
     if (action.tooltip) {
         auto trigger = tooltip_trigger_new(

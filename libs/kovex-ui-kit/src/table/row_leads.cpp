@@ -4,6 +4,7 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/table/row_press.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/div.h>
@@ -25,19 +26,8 @@ gui::Div fixed_box(gui::Div box, float width_px, float height_px)
     return box;
 }
 
-// Emits `event` on the state; the row beneath never also takes the click.
-template<typename Event>
-gui::ClickListener emitting_click(gui::WeakEntity<TableState> state, Event event)
-{
-    return [state = std::move(state), event](gui::ClickEvent const&, gui::Window& window, gui::App& app) {
-        window.stop_propagation();
-        if (auto const live = state.upgrade())
-            emit_table_event(*live, app, event);
-    };
-}
-
-gui::AnyElement toggle(
-    bool expanded, std::uint64_t row, gui::WeakEntity<TableState> const& state, float height_px, gui::App& app)
+gui::AnyElement toggle(bool expanded, std::uint64_t row, TableRows const& rows,
+    gui::WeakEntity<TableState> const& state, float height_px, gui::App& app)
 {
     auto icon = new_icon(expanded ? IconName::ChevronDown : IconName::ChevronRight)
                     .with_color(theme_color(&ThemePalette::text_muted, app));
@@ -48,8 +38,8 @@ gui::AnyElement toggle(
         .items_center()
         .justify_center()
         .cursor(gui::CursorStyle::PointingHand)
-        .on_click(emitting_click(state, table_event::RowToggleClicked { row }))
         .child(std::move(icon));
+    emit_on_row_click(box, row_press(rows, row, "toggle"), state, table_event::RowToggleClicked { row });
     return gui::AnyElement(std::move(box));
 }
 
@@ -60,18 +50,18 @@ gui::AnyElement branch(float height_px, gui::App& app)
     return gui::AnyElement(fixed_box(row_box(), branch_width_px, height_px).child(std::move(line)));
 }
 
-gui::AnyElement lead_element(
-    RowLead const& lead, std::uint64_t row, gui::WeakEntity<TableState> const& state, float height_px, gui::App& app)
+gui::AnyElement lead_element(RowLead const& lead, std::uint64_t row, TableRows const& rows,
+    gui::WeakEntity<TableState> const& state, float height_px, gui::App& app)
 {
     if (std::holds_alternative<row_lead::Spacer>(lead))
         return gui::AnyElement(fixed_box(gui::div(), toggle_width_px, height_px));
     if (auto const* head = std::get_if<row_lead::Toggle>(&lead))
-        return toggle(head->expanded, row, state, height_px, app);
+        return toggle(head->expanded, row, rows, state, height_px, app);
     return branch(height_px, app);
 }
 
-gui::AnyElement select_box(RowSelectBox const& box, std::uint64_t row, gui::WeakEntity<TableState> const& state,
-    float height_px, gui::App& app)
+gui::AnyElement select_box(RowSelectBox const& box, std::uint64_t row, TableRows const& rows,
+    gui::WeakEntity<TableState> const& state, float height_px, gui::App& app)
 {
     auto outer = fixed_box(row_box(), select_box_width_px, height_px);
     outer.justify_center();
@@ -98,8 +88,8 @@ gui::AnyElement select_box(RowSelectBox const& box, std::uint64_t row, gui::Weak
         .cursor(gui::CursorStyle::PointingHand)
         .on_any_mouse_down(
             [](gui::MouseDownEvent const&, gui::Window& window, gui::App&) { window.stop_propagation(); })
-        .on_click(emitting_click(state, table_event::RowSelectClicked { row }))
         .child(std::move(square));
+    emit_on_row_click(outer, row_press(rows, row, "select"), state, table_event::RowSelectClicked { row });
     return gui::AnyElement(std::move(outer));
 }
 
@@ -112,9 +102,9 @@ std::vector<gui::AnyElement> leading_controls(
     float const height_px = density_metrics(app).row_height_px;
     auto const lead = rows.row_lead(row);
     if (!std::holds_alternative<row_lead::None>(lead))
-        controls.push_back(lead_element(lead, row, state, height_px, app));
+        controls.push_back(lead_element(lead, row, rows, state, height_px, app));
     if (auto const box = rows.row_select_box(row))
-        controls.push_back(select_box(*box, row, state, height_px, app));
+        controls.push_back(select_box(*box, row, rows, state, height_px, app));
     return controls;
 }
 

@@ -3,6 +3,7 @@
 
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/styled_rows.h>
+#include <kovex/kit/table/row_press.h>
 #include <kovex/kit/tokens/tokens.h>
 
 #include <gui/elements/bounds_probe.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace kovex::kit {
@@ -207,18 +209,14 @@ std::optional<gui::AnyElement> text_row_cells(std::uint64_t row, TableLayout con
     return gui::AnyElement(std::move(strip));
 }
 
-gui::AnyElement data_table_cell(gui::Div&& framed, std::uint64_t row, std::uint64_t column, bool clickable,
+gui::AnyElement data_table_cell(gui::Div&& framed, std::uint64_t row, std::uint64_t column, TableRows const& rows,
     gui::WeakEntity<TableState> const& state)
 {
-    if (!clickable)
+    if (!rows.cell_clickable(row, column))
         return gui::AnyElement(std::move(framed));
-    framed.id(gui::ElementId("table-cell", column))
-        .cursor(gui::CursorStyle::PointingHand)
-        .on_click([state, row, column](gui::ClickEvent const&, gui::Window& window, gui::App& app) {
-            window.stop_propagation();
-            if (auto const live = state.upgrade())
-                emit_table_event(*live, app, table_event::CellClicked { row, column });
-        });
+    framed.id(gui::ElementId("table-cell", column)).cursor(gui::CursorStyle::PointingHand);
+    emit_on_row_click(framed, row_press(rows, row, "cell:" + std::to_string(column)), state,
+        table_event::CellClicked { row, column });
     return gui::AnyElement(std::move(framed));
 }
 

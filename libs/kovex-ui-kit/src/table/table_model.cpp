@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kovex::kit {
 
@@ -181,15 +182,34 @@ bool store_column_width(TableState& state, std::size_t display_index, float widt
 bool store_row_hovered(TableState& state, std::uint64_t row, bool hovered)
 {
     if (hovered) {
-        if (state.hovered_row == row)
+        auto identity = state.table->row_identity(row);
+        if (state.hovered_row == row && state.hovered_identity == identity)
             return false;
         state.hovered_row = row;
+        state.hovered_identity = std::move(identity);
         return true;
     }
     if (state.hovered_row != row)
         return false;
     state.hovered_row.reset();
+    state.hovered_identity.reset();
     return true;
+}
+
+bool store_row_pointed(TableState& state, std::uint64_t row)
+{
+    if (state.hovered_row != row)
+        return false;
+    auto identity = state.table->row_identity(row);
+    if (state.hovered_identity == identity)
+        return false;
+    state.hovered_identity = std::move(identity);
+    return true;
+}
+
+bool row_shows_actions(TableState const& state, std::uint64_t row)
+{
+    return state.hovered_row == row && state.hovered_identity == state.table->row_identity(row);
 }
 
 bool near_end(TableRows const& rows, std::size_t end)
@@ -209,6 +229,14 @@ void set_row_hovered(gui::Entity<TableState> const& state, gui::App& app, std::u
 {
     state.update(app, [&](TableState& s, gui::Context<TableState>& cx) {
         if (store_row_hovered(s, row, hovered))
+            cx.notify();
+    });
+}
+
+void set_row_pointed(gui::Entity<TableState> const& state, gui::App& app, std::uint64_t row)
+{
+    state.update(app, [&](TableState& s, gui::Context<TableState>& cx) {
+        if (store_row_pointed(s, row))
             cx.notify();
     });
 }

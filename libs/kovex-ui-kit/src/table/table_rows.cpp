@@ -52,7 +52,8 @@ gui::Div row_container(gui::ElementId id, gui::App& app)
 
 // The double click, the right press and (when asked) the hover of a row part, all reporting
 // `row`.
-void add_row_listeners(gui::Div& part, std::uint64_t row, bool track_hover, gui::WeakEntity<TableState> const& state)
+void add_row_listeners(
+    gui::Div& part, std::uint64_t row, bool track_hover, bool hovered, gui::WeakEntity<TableState> const& state)
 {
     part.on_mouse_down(gui::MouseButton::Right,
             [state, row](gui::MouseDownEvent const& event, gui::Window& window, gui::App& app) {
@@ -67,6 +68,13 @@ void add_row_listeners(gui::Div& part, std::uint64_t row, bool track_hover, gui:
                 emit_table_event(*live, app, table_event::RowDoubleClicked { row });
         });
     if (track_hover) {
+        // A row another order or position took under the resting pointer shows its actions once
+        // the pointer moves over it.
+        if (hovered)
+            part.on_mouse_move([state, row](gui::MouseMoveEvent const&, gui::Window&, gui::App& app) {
+                if (auto const live = state.upgrade())
+                    set_row_pointed(*live, app, row);
+            });
         part.on_hover([state, row](bool hovered, gui::Window&, gui::App& app) {
             if (!hovered) {
                 if (auto const live = state.upgrade())
@@ -111,7 +119,7 @@ gui::AnyElement assemble_row_cell(std::uint64_t row, std::size_t column, TableLa
     auto framed = table_cell_frame(col, std::move(leading), std::move(content), std::move(measurement), app);
     if (rows.highlight_first_cell() && column == 0 && row_look(state, row).highlighted)
         framed.bg(theme_color(&ThemePalette::hover_bg, app));
-    return data_table_cell(std::move(framed), row, col.index, rows.cell_clickable(row, col.index), handle);
+    return data_table_cell(std::move(framed), row, col.index, rows, handle);
 }
 
 gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, float right_hidden_width,
@@ -132,7 +140,7 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
         part.bg(theme_color(&ThemePalette::hover_bg, app));
     if (look.tint)
         part.bg(*look.tint);
-    add_row_listeners(part, row, track_hover, handle);
+    add_row_listeners(part, row, track_hover, look.hovered, handle);
     state.table->row_drag(row, part);
 
     if (auto cells = text_row_cells(row, layout, state, handle, app)) {
@@ -142,7 +150,7 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
             part.child(assemble_row_cell(row, column, layout, state, handle, window, app));
     }
 
-    if (look.hovered && !actions.empty()) {
+    if (row_shows_actions(state, row) && !actions.empty()) {
         auto layer = action_layer(right_hidden_width, app);
         layer.flex().flex_row().items_center().justify_end();
         // The buttons sit on an opaque strip of the row's highlight at its end: the dimming
@@ -156,7 +164,7 @@ gui::AnyElement render_body_row(std::uint64_t row, TableLayout const& layout, fl
             .pr(design_px(10))
             .bg(theme_color(&ThemePalette::hover_bg, app));
         for (std::size_t i = 0; i < actions.size(); ++i)
-            strip.child(row_action_button(row, i, std::move(actions[i]), handle, window, app));
+            strip.child(row_action_button(row, i, std::move(actions[i]), *state.table, handle, window, app));
         layer.child(std::move(strip));
         part.child(std::move(layer));
     }
@@ -168,7 +176,7 @@ gui::AnyElement render_frozen_row(std::uint64_t row, TableLayout const& layout, 
 {
     auto const look = row_look(state, row);
     // Only the hovered row asks, and only whether there are any: its buttons are the body part's.
-    bool const has_actions = look.hovered && !state.table->row_actions(row).empty();
+    bool const has_actions = row_shows_actions(state, row) && !state.table->row_actions(row).empty();
 
     auto part = row_container(gui::ElementId("frozen-row", row), app);
     part.bg(theme_color(&ThemePalette::surface, app));
@@ -176,7 +184,7 @@ gui::AnyElement render_frozen_row(std::uint64_t row, TableLayout const& layout, 
         part.bg(theme_color(&ThemePalette::hover_bg, app));
     if (look.tint)
         part.bg(*look.tint);
-    add_row_listeners(part, row, true, handle);
+    add_row_listeners(part, row, true, look.hovered, handle);
     state.table->row_drag(row, part);
 
     for (std::size_t column = 0; column < frozen_count(layout); ++column)

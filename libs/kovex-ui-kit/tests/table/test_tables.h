@@ -41,6 +41,8 @@ public:
     std::unordered_map<std::size_t, RowLead> leads;
     std::optional<std::unordered_map<std::size_t, RowSelectBox>> select_boxes;
     std::vector<std::pair<std::size_t, std::size_t>> clickable;
+    // What each row stands for; rows without one are known by their index.
+    std::unordered_map<std::size_t, std::string> identities;
 
     std::size_t column_count() const override { return columns.size() + (symbol ? 1 : 0); }
     ColumnDef column_def(std::size_t index) const override
@@ -108,6 +110,12 @@ public:
     bool cell_clickable(std::size_t row, std::size_t column) const override
     {
         return std::ranges::find(clickable, std::pair { row, column }) != clickable.end();
+    }
+    std::optional<std::string> row_identity(std::size_t row) const override
+    {
+        if (auto found = identities.find(row); found != identities.end() && row < rows)
+            return found->second;
+        return std::nullopt;
     }
 };
 

@@ -344,6 +344,22 @@ std::vector<kit::RowAction> OrdersTable::row_actions(std::size_t row) const
     return actions;
 }
 
+std::optional<std::string> OrdersTable::row_identity(std::size_t row) const
+{
+    if (row >= rows.size())
+        return std::nullopt;
+    auto const anchor = row_anchor(rows[row]);
+    return fmt::format("{}\x1f{}\x1f{}", anchor.kind_code, anchor.key, anchor.order_id.value_or(""));
+}
+
+void OrdersTable::mark_row_action(std::size_t row, kit::RowAction const& action, gui::Div& button) const
+{
+    if (row >= rows.size() || !action.label || !position_logging("kovex::features::order_history"))
+        return;
+    button.relative().child(position_log_probe("kovex::features::order_history",
+        fmt::format("order action {} {} {}", *action.label, rows[row].symbol, format_order_price(rows[row].limit))));
+}
+
 kit::RowLead OrdersTable::row_lead(std::size_t row) const
 {
     if (row >= rows.size())

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <variant>
 
 namespace kovex::features::positions {
 
@@ -70,6 +72,16 @@ std::optional<kit::RowSelectBox> PositionsTable::row_select_box(std::size_t row)
 bool PositionsTable::cell_clickable(std::size_t row, std::size_t column) const
 {
     return row < rows.size() && positions_cell_clickable(rows[row], column_at_position(columns, column));
+}
+
+std::optional<std::string> PositionsTable::row_identity(std::size_t row) const
+{
+    auto const key = row < rows.size() ? row_key_of(rows[row]) : std::nullopt;
+    if (!key)
+        return std::nullopt;
+    if (auto const* group = std::get_if<row_key::Group>(&*key))
+        return "group:" + group->underlying;
+    return "position:" + std::get<row_key::Position>(*key).symbol;
 }
 
 void PositionsTable::row_drag(std::size_t row, gui::Div& part) const

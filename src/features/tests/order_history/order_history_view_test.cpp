@@ -375,6 +375,68 @@ TEST(OrderHistoryView, CancellingAnEntryWithHeldExitsWarnsAndSendsOneCancel)
     EXPECT_EQ(b.notices(), std::vector<std::string> { "Cancelling the entry also cancels its held exits." });
 }
 
+// The ids of the orders the commands taken since the last call cancel.
+std::vector<std::string> cancelled_ids(Blotter& b)
+{
+    std::vector<std::string> ids;
+    for (auto& command : b.h.take_commands())
+        if (auto* cancel = std::get_if<net::command::CancelOrder>(&command))
+            ids.push_back(cancel->order.id);
+    return ids;
+}
+
+TEST(OrderHistoryView, ARowsCancelActsOnlyOnTheOrderThatWasUnderThePointer)
+{
+    auto const at = [](char const* seconds) { return std::string("2024-05-01T10:00:") + seconds + "Z"; };
+    Blotter b;
+    auto const none = AdvancedOrderRole::None;
+    b.snapshot({ order("LIMIT", OrderStatus::New, std::nullopt, none, at("02")),
+        order("STOP", OrderStatus::New, std::nullopt, none, at("01")) });
+    auto& t = b.h.test;
+    auto const point = [&](gui::ElementId const& id) {
+        auto const bounds = t.bounds(*b.window, id);
+        EXPECT_TRUE(bounds) << id.to_string() << " is not drawn";
+        return bounds ? bounds->center() : gui::Point<gui::Pixels> {};
+    };
+    auto const move = [&](gui::Point<gui::Pixels> to) {
+        t.mouse_move(*b.window, to);
+        b.redraw();
+    };
+    move(point({ "table-row", 0 }));
+    auto const cancel = point("row-action-0-1");
+    move(cancel);
+
+    // Pressed on the limit's Cancel; a new order arrives on top before the release.
+    t.mouse_down(*b.window, cancel);
+    b.update(order("NEW", OrderStatus::New, std::nullopt, none, at("03")));
+    ASSERT_EQ(b.table().rows[0].order_id, "NEW");
+    move({ cancel.x + 1, cancel.y });
+    t.mouse_up(*b.window, { cancel.x + 1, cancel.y });
+    b.redraw();
+    EXPECT_TRUE(cancelled_ids(b).empty()) << "the new order took the row between the press and the release";
+
+    // The limit, now on row 1, cancelled; the cancel moves it to the top and the new order comes
+    // under the resting pointer: a second click there takes nothing.
+    move(point({ "table-row", 1 }));
+    auto const second = point("row-action-1-1");
+    move(second);
+    t.click(*b.window, second);
+    b.redraw();
+    EXPECT_EQ(cancelled_ids(b), std::vector<std::string> { "LIMIT" });
+    auto cancelled = order("LIMIT", OrderStatus::Canceled, std::nullopt, none, at("04"));
+    b.update(cancelled);
+    ASSERT_EQ(b.table().rows[1].order_id, "NEW");
+    t.click(*b.window, second);
+    b.redraw();
+    EXPECT_TRUE(cancelled_ids(b).empty()) << "a second click meant for the limit";
+
+    // Once the pointer moves, the new order's own Cancel shows and cancels it.
+    move({ second.x + 1, second.y });
+    t.click(*b.window, { second.x + 1, second.y });
+    b.redraw();
+    EXPECT_EQ(cancelled_ids(b), std::vector<std::string> { "NEW" });
+}
+
 TEST(OrderHistoryView, EditOpensTheTicketOnALiveOrderAndWarnsOtherwise)
 {
     Blotter b;

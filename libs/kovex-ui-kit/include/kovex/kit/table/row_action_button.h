@@ -12,8 +12,9 @@
 
 namespace kovex::kit {
 
-// The button of action `index` (its place in the row's list) of `row`.
-gui::AnyElement row_action_button(std::uint64_t row, std::uint64_t index, RowAction action,
+// The button of action `index` (its place in the row's list) of `row` of `rows`. Its click acts
+// only on the row it was pressed on, while that row stands for what it did when drawn.
+gui::AnyElement row_action_button(std::uint64_t row, std::uint64_t index, RowAction action, TableRows const& rows,
     gui::WeakEntity<TableState> const& state, gui::Window& window, gui::App& app);
 
 } // namespace kovex::kit

@@ -55,8 +55,9 @@ void record_content_width(CellMeasurement const& measurement, gui::Bounds bounds
 std::optional<gui::AnyElement> text_row_cells(std::uint64_t row, TableLayout const& layout, TableState& state,
     gui::WeakEntity<TableState> const& handle, gui::App& app);
 
-// The framed cell as the row's child; a clickable one reports its clicks as `CellClicked`.
-gui::AnyElement data_table_cell(gui::Div&& framed, std::uint64_t row, std::uint64_t column, bool clickable,
+// The framed cell as the row's child; one the row type makes clickable reports its clicks as
+// `CellClicked`, those that act on the row it was pressed on while it stands for what it did.
+gui::AnyElement data_table_cell(gui::Div&& framed, std::uint64_t row, std::uint64_t column, TableRows const& rows,
     gui::WeakEntity<TableState> const& state);
 
 } // namespace kovex::kit

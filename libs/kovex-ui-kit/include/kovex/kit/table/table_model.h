@@ -205,6 +205,12 @@ public:
     // None: the table shows no selection boxes.
     virtual std::optional<RowSelectBox> row_select_box(std::size_t /*row*/) const { return std::nullopt; }
     virtual bool cell_clickable(std::size_t /*row*/, std::size_t /*column*/) const { return false; }
+    // What the row stands for (an order, a position): a click on one of its controls acts only
+    // while the row still stands for what it did when the control was drawn and pressed. None
+    // (the default): rows are known by their index alone.
+    virtual std::optional<std::string> row_identity(std::size_t /*row*/) const { return std::nullopt; }
+    // Adds what the row type wants on an action's button of a row (a probe of where it is).
+    virtual void mark_row_action(std::size_t /*row*/, RowAction const& /*action*/, gui::Div& /*button*/) const { }
     // Makes a part of the row (the frozen one and the scrolling one alike) a drag source of
     // what the row stands for; by default rows are not dragged.
     virtual void row_drag(std::size_t /*row*/, gui::Div& /*part*/) const { }
@@ -220,6 +226,16 @@ public:
     }
 };
 
+// A press on one of a row's controls, as the control was drawn: its row, the control ("cancel",
+// "cell:3") and what the row stood for. Its click checks the row still matches.
+struct RowPress {
+    std::uint64_t row { 0 };
+    std::string control;
+    std::optional<std::string> identity;
+
+    bool operator==(RowPress const&) const = default;
+};
+
 // Column widths measured from end-aligned cell contents, unscaled; written by cells while they
 // lay out and read by the next frame's column layout, both on the UI thread.
 using ContentWidths = std::unordered_map<std::string, float>;
@@ -229,6 +245,12 @@ struct TableState {
 
     std::unique_ptr<TableRows> table;
     std::optional<std::uint64_t> hovered_row;
+    // What the hovered row stood for when the pointer came onto it or last moved over it: a row
+    // that another order or position took under a resting pointer shows no actions until the
+    // pointer moves, so that a click meant for the row that left takes nothing.
+    std::optional<std::string> hovered_identity;
+    // The last press on a row's control; its click takes it.
+    std::optional<RowPress> press;
     // Widths the user set by resizing, unscaled.
     std::unordered_map<std::string, float> column_widths;
     std::shared_ptr<ContentWidths> content_widths;
@@ -272,14 +294,20 @@ bool narrow_columns(TableLayout& layout, float width, float scale);
 bool store_column_width(TableState& state, std::size_t display_index, float width);
 // Whether the table's width changed.
 bool store_fit_width(TableState& state, float width);
-// Whether the hovered row changed.
+// Whether the hovered row, or what it stands for, changed.
 bool store_row_hovered(TableState& state, std::uint64_t row, bool hovered);
+// The pointer moved over `row`: while it is the hovered one, what it stands for now is the
+// hovered identity. Whether that changed.
+bool store_row_pointed(TableState& state, std::uint64_t row);
+// The hovered row shows its actions: it still stands for what the pointer came onto.
+bool row_shows_actions(TableState const& state, std::uint64_t row);
 // Whether a list showing rows [.., end) is near enough to the end to ask for the next page.
 bool near_end(TableRows const& rows, std::size_t end);
 
 // The same as entity operations: each notifies the state when it changed.
 void set_column_width(gui::Entity<TableState> const& state, gui::App& app, std::size_t display_index, float width);
 void set_row_hovered(gui::Entity<TableState> const& state, gui::App& app, std::uint64_t row, bool hovered);
+void set_row_pointed(gui::Entity<TableState> const& state, gui::App& app, std::uint64_t row);
 // Emits an event on the state, from inside an update of it.
 void emit_table_event(gui::Entity<TableState> const& state, gui::App& app, TableEvent event);
 

@@ -81,6 +81,10 @@ public:
     std::vector<kit::RowAction> row_actions(std::size_t row) const override;
     bool row_selected(std::size_t row) const override;
     kit::RowLead row_lead(std::size_t row) const override;
+    // The row's kind, key and order: a row action acts only on the order it was drawn for.
+    std::optional<std::string> row_identity(std::size_t row) const override;
+    // "order action Cancel KVXA 10.25": where the button of that order's action is, logged.
+    void mark_row_action(std::size_t row, kit::RowAction const& action, gui::Div& button) const override;
 
 private:
     gui::App* m_app;

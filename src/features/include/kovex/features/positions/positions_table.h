@@ -58,6 +58,8 @@ public:
     kit::RowLead row_lead(std::size_t row) const override;
     std::optional<kit::RowSelectBox> row_select_box(std::size_t row) const override;
     bool cell_clickable(std::size_t row, std::size_t column) const override;
+    // A group's underlying or a position's symbol: a tick or a Protect cell acts only on it.
+    std::optional<std::string> row_identity(std::size_t row) const override;
     // A row drags its symbol (a group's, its underlying) to drop on another widget.
     void row_drag(std::size_t row, gui::Div& part) const override;
 
