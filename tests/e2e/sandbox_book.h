@@ -17,6 +17,10 @@ std::string sandbox_orders();
 // The JSON list of the requests the sandbox received (its last thousand); empty when it did not answer.
 std::string sandbox_received();
 
+// POSTs the JSON `body` to the control interface's `path` ("/__sandbox/account-socket/send");
+// what it answered, empty when it did not.
+std::string sandbox_control(std::string const& path, std::string const& body);
+
 // How many of the received requests went to `path` ("/v1/orders/preview").
 std::size_t requests_to(std::string const& received, std::string const& path);
 

@@ -14,10 +14,14 @@
 #include "sandbox_book.h"
 #include "terminal_desktop.h"
 
+#include <orders.h>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -498,6 +502,144 @@ TEST_F(TerminalOnScreen, AfterABracketTheKeyboardAloneStagesReviewsGoesBackAndPl
     EXPECT_EQ(posted("/v1/orders/advanced"), linked_before) << "with no exits";
     EXPECT_EQ(posted("/v1/orders/preview"), previewed + 2) << "no review after the placement";
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("ticket-keys-result.png")));
+
+    EXPECT_TRUE(quit_launched(launched));
+}
+
+// Signs in and places two buys far below the market, which rest: at 10.25, then at 10.15.
+::testing::AssertionResult place_two_resting_orders(
+    TerminalDesktop& desktop, LaunchedTerminal& launched, TicketTrade& trade)
+{
+    if (auto staged = stage_from_watchlist(desktop, launched, trade); !staged)
+        return staged;
+    if (auto placed = trade.place("sidebar"); !placed)
+        return placed;
+    if (auto staged = stage_watchlist_row(desktop, launched, trade); !staged)
+        return staged;
+    if (auto confirmed = trade.confirm_order("10.15", "orders-second"); !confirmed)
+        return confirmed;
+    if (!wait_until(15s, [] { return orders_at_price(sandbox_orders(), "10.15") == 1; }))
+        return ::testing::AssertionFailure() << "the second order never rested: " << sandbox_orders();
+    return ::testing::AssertionSuccess();
+}
+
+// The sandbox's order at a limit price ("10.25"); null when it holds none there.
+nlohmann::json book_order_at(double limit)
+{
+    auto const book = nlohmann::json::parse(sandbox_orders(), nullptr, false);
+    if (book.is_array())
+        for (auto const& order : book)
+            if (std::abs(order.value("price", 0.0) - limit) < 1e-9)
+                return order;
+    return nullptr;
+}
+
+// Another working order of the same account at `limit`, told by the account socket alone as if
+// just placed, so that the Orders panel lists it on top; the sandbox holds nothing of it.
+bool announce_order_like(nlohmann::json order, std::string const& id, double limit)
+{
+    order["ordId"] = id;
+    order["clOrdId"] = id;
+    order["price"] = limit;
+    order["createdAt"] = order["updatedAt"] = sandbox::timestamp_now();
+    nlohmann::json const message { { "type", "event" },
+        { "payload", { { "name", "account.order.updated" }, { "data", std::move(order) } } } };
+    auto const answer
+        = sandbox_control("/__sandbox/account-socket/send", nlohmann::json { { "text", message.dump() } }.dump());
+    return answer.find("\"connections\"") != std::string::npos && answer.find("\"connections\":0") == std::string::npos;
+}
+
+// Orders panel, Recent tab, the pointer on a working order's row: its Cancel pressed while a new
+// order arrives on top and released after a little move, over another order's row and Cancel,
+// cancels nothing; a Cancel clicked and pressed again at once, while the cancelled order moves to
+// the top and another order's Cancel comes under the pointer, cancels only the order clicked;
+// the next Cancel, aimed at the last order, cancels it.
+TEST_F(TerminalOnScreen, AnOrdersRowsCancelCancelsOnlyTheOrderThatWasUnderThePointerWhileTheListResorts)
+{
+    choose_sidebar_ticket(desktop);
+    LaunchedTerminal launched;
+    ASSERT_TRUE(launch_with_sandbox(desktop, launched));
+    auto& terminal = *launched.launcher;
+    TicketTrade trade(desktop, terminal);
+    ASSERT_TRUE(place_two_resting_orders(desktop, launched, trade));
+    auto const first = book_order_at(10.25);
+    auto const second = book_order_at(10.15);
+    ASSERT_TRUE(first.is_object() && second.is_object()) << sandbox_orders();
+    auto const status
+        = [](nlohmann::json const& order) { return book_order_at(order.value("price", 0.0)).value("ordStatus", ""); };
+    auto const cancels = [] { return requests_to(sandbox_received(), "/v1/orders/cancel"); };
+    auto const cancels_before = cancels();
+    auto const frame = *desktop.geometry(launched.window);
+    auto const on_screen = [&](std::pair<int, int> point) {
+        return std::to_string(frame.x + point.first) + " " + std::to_string(frame.y + point.second);
+    };
+    // Points at a row's order, then its Cancel once the row shows it; the Cancel's point.
+    auto const aim_at_cancel = [&](std::string const& price) -> std::optional<std::pair<int, int>> {
+        auto const row = trade.wait_for(R"(order status [A-Z0-9$]+ )" + price + " Working");
+        if (!row)
+            return std::nullopt;
+        desktop.xdotool("mousemove " + on_screen(*row));
+        // The probe logs a place once: a Cancel shown again where it was is not logged again.
+        std::this_thread::sleep_for(700ms);
+        auto const cancel = trade.wait_for(R"(order action Cancel [A-Z0-9$]+ )" + price);
+        if (!cancel)
+            return std::nullopt;
+        desktop.xdotool("mousemove " + on_screen(*cancel));
+        std::this_thread::sleep_for(500ms);
+        return cancel;
+    };
+
+    // The 10.25 order's row is second, under the newer 10.15 one. Its Cancel pressed; a new order
+    // arrives on top, and the 10.15 order's row with its Cancel comes under the pointer.
+    auto const cancel_first = aim_at_cancel(R"(10\.25)");
+    ASSERT_TRUE(cancel_first) << terminal.err();
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("orders-cancel-aimed.png")));
+    desktop.xdotool("mousedown 1");
+    auto const arrived_from = terminal.err().size();
+    ASSERT_TRUE(announce_order_like(first, "E2E-ARRIVING", 10.05));
+    ASSERT_TRUE(trade.wait_for(R"(order status [A-Z0-9$]+ 10\.05 Working)", arrived_from)) << terminal.err();
+    // The hand moves a little: the row under it shows the 10.15 order's Cancel.
+    auto const nudged_from = terminal.err().size();
+    desktop.xdotool("mousemove_relative -- 1 0");
+    ASSERT_TRUE(trade.wait_for(R"(order action Cancel [A-Z0-9$]+ 10\.15)", nudged_from)) << terminal.err();
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("orders-cancel-pressed-resorted.png")));
+    desktop.xdotool("mouseup 1");
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(cancels(), cancels_before) << "the press was on another order: " << sandbox_orders();
+    EXPECT_EQ(status(first), "NEW");
+    EXPECT_EQ(status(second), "NEW");
+
+    // The 10.15 order, now second, cancelled by a click, and pressed again at once: the cancel
+    // moves it to the top and the arrived order's row comes under the pointer before the release.
+    desktop.xdotool("mousemove 0 0");
+    std::this_thread::sleep_for(500ms);
+    auto const cancel_second = aim_at_cancel(R"(10\.15)");
+    ASSERT_TRUE(cancel_second) << terminal.err();
+    ASSERT_EQ(*cancel_second, *cancel_first) << "the same row, one down from the top";
+    desktop.xdotool("click 1 mousedown 1");
+    EXPECT_TRUE(wait_until(15s, [&] { return status(second) == "CANCELED"; })) << sandbox_orders();
+    auto const moved_from = terminal.err().size();
+    desktop.xdotool("mousemove_relative -- 1 0");
+    ASSERT_TRUE(trade.wait_for(R"(order action Cancel [A-Z0-9$]+ 10\.05)", moved_from))
+        << "the arrived order's Cancel under the pointer: " << terminal.err();
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("orders-cancelled-moved.png")));
+    desktop.xdotool("mouseup 1");
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(cancels(), cancels_before + 1) << "one cancel, of the order clicked: " << sandbox_orders();
+    EXPECT_EQ(status(first), "NEW");
+    EXPECT_EQ(occurrences(sandbox_received(), "E2E-ARRIVING"), 0u) << "the arrived order was never cancelled";
+
+    // The next Cancel, aimed at the 10.25 order, cancels it.
+    desktop.xdotool("mousemove 0 0");
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(aim_at_cancel(R"(10\.25)")) << terminal.err();
+    desktop.xdotool("click 1");
+    EXPECT_TRUE(wait_until(15s, [&] { return status(first) == "CANCELED"; })) << sandbox_orders();
+    EXPECT_EQ(cancels(), cancels_before + 2);
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("orders-next-cancelled.png")));
 
     EXPECT_TRUE(quit_launched(launched));
 }
