@@ -5,6 +5,7 @@
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/table/row_action_button.h>
 #include <kovex/kit/table/row_leads.h>
+#include <kovex/kit/table/row_press.h>
 #include <kovex/kit/table/table_cells.h>
 #include <kovex/kit/tokens/tokens.h>
 
@@ -55,17 +56,27 @@ gui::Div row_container(gui::ElementId id, gui::App& app)
 void add_row_listeners(
     gui::Div& part, std::uint64_t row, bool track_hover, bool hovered, gui::WeakEntity<TableState> const& state)
 {
-    part.on_mouse_down(gui::MouseButton::Right,
-            [state, row](gui::MouseDownEvent const& event, gui::Window& window, gui::App& app) {
-                window.stop_propagation();
-                if (auto const live = state.upgrade())
-                    emit_table_event(*live, app, table_event::RowContextMenu { row, event.position });
-            })
+    part.on_any_mouse_down([state, row](gui::MouseDownEvent const& event, gui::Window& window, gui::App& app) {
+            if (event.button == gui::MouseButton::Left) {
+                // What the row stands for as the press lands: its double click acts only on that.
+                state.update(app,
+                    [&](TableState& s, gui::Context<TableState>&) { s.row_press = row_press(*s.table, row, "row"); });
+                return;
+            }
+            if (event.button != gui::MouseButton::Right)
+                return;
+            window.stop_propagation();
+            if (auto const live = state.upgrade())
+                emit_table_event(*live, app, table_event::RowContextMenu { row, event.position });
+        })
         .on_click([state, row](gui::ClickEvent const& event, gui::Window&, gui::App& app) {
             if (event.keyboard || event.click_count() != 2)
                 return;
-            if (auto const live = state.upgrade())
-                emit_table_event(*live, app, table_event::RowDoubleClicked { row });
+            state.update(app, [&](TableState& s, gui::Context<TableState>& cx) {
+                auto const pressed = std::exchange(s.row_press, std::nullopt);
+                if (pressed && pressed->row == row && row_click_acts(s, *pressed, pressed, false))
+                    cx.emit(TableEvent(table_event::RowDoubleClicked { row }));
+            });
         });
     if (track_hover) {
         // A row another order or position took under the resting pointer shows its actions once

@@ -1,7 +1,7 @@
 // A row's controls act only on what the row showed under the pointer: a press on one order's
 // Cancel released after the list was rebuilt with another order at that index takes nothing,
 // the same order there still acts, and a row that changed under a resting pointer shows its
-// actions only once the pointer moves.
+// actions only once the pointer moves. A row's double click likewise.
 #include "table_view_fixture.h"
 
 #include <gmock/gmock.h>
@@ -193,6 +193,27 @@ TEST(RowPress, AToggleATickBoxAndAClickableCellActOnlyOnTheRowTheyWerePressedOn)
 
         view.t.click(window, at);
         EXPECT_THAT(view.event_names(), ElementsAre(c.event)) << c.control.to_string() << ", the next click";
+    }
+}
+
+TEST(RowPress, ADoubleClickActsOnlyWhenTheRowStillHoldsThePositionItsSecondPressLandedOn)
+{
+    for (bool const taken : { true, false }) {
+        TableView view;
+        auto rows = position_rows(5);
+        for (std::size_t i = 0; i < 5; ++i)
+            rows->identities[i] = "position-" + std::to_string(i);
+        auto& window = view.open(std::move(rows));
+        auto const at = TableView::middle(view.bounds({ "table-row", 2 }));
+        view.t.click(window, at);
+        view.t.mouse_down(window, at);
+        if (taken)
+            view.change_rows([](TestRows& r) { r.identities[2] = "position-new"; });
+        view.t.mouse_up(window, at);
+        if (taken)
+            EXPECT_TRUE(view.events.empty()) << "another position took the row before the release";
+        else
+            EXPECT_EQ(view.events, std::vector<TableEvent> { TableEvent(table_event::RowDoubleClicked { 2 }) });
     }
 }
 

@@ -251,6 +251,8 @@ struct TableState {
     std::optional<std::string> hovered_identity;
     // The last press on a row's control; its click takes it.
     std::optional<RowPress> press;
+    // The last left press on a row itself (control "row"), for its double click.
+    std::optional<RowPress> row_press;
     // Widths the user set by resizing, unscaled.
     std::unordered_map<std::string, float> column_widths;
     std::shared_ptr<ContentWidths> content_widths;
