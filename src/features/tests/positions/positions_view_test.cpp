@@ -185,6 +185,31 @@ TEST(PositionsView, ProtectComesFromTheMenuAndTheExitCells)
     EXPECT_EQ(w.intents, (std::vector<PositionsTicketIntent> { expected, expected }));
 }
 
+TEST(PositionsView, AnExitCellPressedOnOnePositionAndReleasedOnAnotherProtectsNothing)
+{
+    auto const short_exit = [](std::string id, std::string symbol) {
+        auto order = testing::stock_exit(std::move(id), std::move(symbol), "LMT", 140, 100);
+        order.side = core::OrderSide::Buy;
+        return order;
+    };
+    PositionsWidget w;
+    w.snapshot({ holding("MSFT", -100, 150) });
+    w.orders({ short_exit("1", "MSFT") });
+    auto const cell = w.centre(gui::ElementId("exit-cell", 0));
+    w.t.mouse_down(*w.window, cell);
+    // A position that sorts first arrives before the release: its row and exit cell take the place.
+    w.snapshot({ holding("AAPL", -100, 150), holding("MSFT", -100, 150) });
+    w.orders({ short_exit("1", "MSFT"), short_exit("2", "AAPL") });
+    ASSERT_EQ(positions_table(w.state(), w.t.app()).rows.at(0).label, "AAPL");
+    w.t.mouse_up(*w.window, cell);
+    w.redraw();
+    EXPECT_TRUE(w.intents.empty()) << "the press was on MSFT's exit";
+
+    w.t.click(*w.window, cell);
+    w.redraw();
+    EXPECT_EQ(w.intents, (std::vector<PositionsTicketIntent> { Protect { 150, "AAPL", 100, false } }));
+}
+
 TEST(PositionsView, AChangedQuantityTintsItsRowFor640Milliseconds)
 {
     PositionsWidget w;
