@@ -554,7 +554,7 @@ bool announce_order_like(nlohmann::json order, std::string const& id, double lim
 // cancels nothing; a Cancel clicked and pressed again at once, while the cancelled order moves to
 // the top and another order's Cancel comes under the pointer, cancels only the order clicked;
 // the next Cancel, aimed at the last order, cancels it.
-TEST_F(TerminalOnScreen, AnOrdersRowsCancelCancelsOnlyTheOrderThatWasUnderThePointerWhileTheListResorts)
+void cancel_only_under_the_pointer(TerminalDesktop& desktop)
 {
     choose_sidebar_ticket(desktop);
     LaunchedTerminal launched;
@@ -642,6 +642,22 @@ TEST_F(TerminalOnScreen, AnOrdersRowsCancelCancelsOnlyTheOrderThatWasUnderThePoi
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("orders-next-cancelled.png")));
 
     EXPECT_TRUE(quit_launched(launched));
+}
+
+TEST_F(TerminalOnScreen, AnOrdersRowsCancelCancelsOnlyTheOrderThatWasUnderThePointerWhileTheListResorts)
+{
+    cancel_only_under_the_pointer(desktop);
+}
+
+// The same on the smaller screen, where the Orders panel is narrower and its rows fewer.
+class SmallScreenOrders : public TerminalOnScreen {
+protected:
+    DesktopScreen screen() const override { return { { 1280, 720 }, 1 }; }
+};
+
+TEST_F(SmallScreenOrders, AnOrdersRowsCancelCancelsOnlyTheOrderThatWasUnderThePointerWhileTheListResorts)
+{
+    cancel_only_under_the_pointer(desktop);
 }
 
 } // namespace
