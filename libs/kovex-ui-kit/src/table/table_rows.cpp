@@ -73,6 +73,7 @@ void add_row_listeners(
             if (event.keyboard || event.click_count() != 2)
                 return;
             state.update(app, [&](TableState& s, gui::Context<TableState>& cx) {
+                // Acts while the row stands for what it did at the second press.
                 auto const pressed = std::exchange(s.row_press, std::nullopt);
                 if (pressed && pressed->row == row && row_click_acts(s, *pressed, pressed, false))
                     cx.emit(TableEvent(table_event::RowDoubleClicked { row }));

@@ -226,7 +226,7 @@ public:
     }
 };
 
-// A press on one of a row's controls, as the control was drawn: its row, the control ("cancel",
+// A press on one of a row's controls, as the control was drawn: its row, the control ("action:cancel",
 // "cell:3") and what the row stood for. Its click checks the row still matches.
 struct RowPress {
     std::uint64_t row { 0 };
