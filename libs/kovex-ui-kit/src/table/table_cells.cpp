@@ -95,9 +95,11 @@ void add_content(gui::Div& frame, bool lone, gui::AnyElement content, std::optio
 
 std::optional<CellMeasurement> cell_measurement(ColumnLayout const& column, TableState const& state, gui::EntityId id)
 {
-    if (!column.end_aligned())
-        return std::nullopt;
-    return CellMeasurement { column.def.key, state.content_widths, id, column_scale(state) };
+    if (column.end_aligned())
+        return CellMeasurement { column.def.key, state.content_widths, id, column_scale(state) };
+    if (column.def.frozen && !state.column_widths.contains(column.def.key))
+        return CellMeasurement { column.def.key, state.frozen_widths, id, column_scale(state) };
+    return std::nullopt;
 }
 
 gui::Div table_cell_frame(ColumnLayout const& column, std::vector<gui::AnyElement> leading, gui::AnyElement content,
@@ -106,6 +108,15 @@ gui::Div table_cell_frame(ColumnLayout const& column, std::vector<gui::AnyElemen
     auto const metrics = density_metrics(app);
     auto frame = cell_frame_base(column, metrics.row_height_px, metrics, app);
     frame.border_r(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted, app));
+    if (measurement && !leading.empty()) {
+        // Measured with its leading controls: the width the cell needs is theirs and the content's.
+        auto line = row_box();
+        for (auto& control : leading)
+            line.child(std::move(control));
+        line.child(std::move(content));
+        frame.child(measured_content(gui::AnyElement(std::move(line)), std::move(*measurement)));
+        return frame;
+    }
     bool const lone = leading.empty();
     for (auto& control : leading)
         frame.child(std::move(control));

@@ -44,6 +44,7 @@ TableState new_table_state(std::unique_ptr<TableRows> table)
     TableState state;
     state.table = std::move(table);
     state.content_widths = std::make_shared<ContentWidths>();
+    state.frozen_widths = std::make_shared<ContentWidths>();
     return state;
 }
 
@@ -53,14 +54,6 @@ float column_scale(TableState const& state)
 }
 
 namespace {
-
-float columns_width(std::vector<ColumnLayout> const& columns)
-{
-    float width = 0;
-    for (auto const& column : columns)
-        width += column.width;
-    return width;
-}
 
 void place_columns(TableLayout& layout)
 {
@@ -72,37 +65,33 @@ void place_columns(TableLayout& layout)
     layout.total_width = x;
 }
 
-// The order columns give way and hide in: the lowest priority first, and of equal priority the
-// rightmost first.
-std::vector<std::size_t> give_way_order(std::vector<ColumnLayout> const& columns)
+std::optional<float> stored_width(std::shared_ptr<ContentWidths> const& widths, std::string const& key)
 {
-    std::vector<std::size_t> order(columns.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
-        if (columns[a].def.priority != columns[b].def.priority)
-            return columns[a].def.priority < columns[b].def.priority;
-        return a > b;
-    });
-    return order;
+    if (!widths)
+        return std::nullopt;
+    auto const found = widths->find(key);
+    if (found == widths->end())
+        return std::nullopt;
+    return found->second;
 }
 
-// The frozen columns leave the sideways area room for its widest column, so that scrolling shows
-// every column whole; they give way down to the least width a user may set.
-void leave_room_beside_frozen(TableLayout& layout, float width, float scale)
+// Where the table is too narrow to show its widest scrolling column beside the frozen ones, the
+// frozen columns the user has not resized give way, the rightmost first, down to what their
+// cells need; one not yet measured keeps its width.
+void give_way_beside_frozen(TableLayout& layout, TableState const& state, float width)
 {
     auto& columns = layout.columns;
-    std::size_t frozen = 0;
-    float frozen_total = 0;
-    while (frozen < columns.size() && columns[frozen].def.frozen)
-        frozen_total += columns[frozen++].width;
+    std::size_t const frozen = frozen_count(layout);
     float widest = 0;
     for (std::size_t i = frozen; i < columns.size(); ++i)
         widest = std::max(widest, columns[i].width);
-    float need = widest - (width - frozen_total);
+    float need = widest - (width - frozen_width(layout));
     for (std::size_t i = frozen; i > 0 && need > 0; --i) {
         auto& column = columns[i - 1];
-        float const cut = std::clamp(column.width - min_column_width * scale, 0.0F, need);
+        auto const needed = stored_width(state.frozen_widths, column.def.key);
+        if (state.column_widths.contains(column.def.key) || !needed)
+            continue;
+        float const cut = std::clamp(column.width - *needed * column_scale(state), 0.0F, need);
         column.width -= cut;
         need -= cut;
     }
@@ -118,44 +107,18 @@ TableLayout column_layout(TableState const& state)
     layout.column_menu = state.table->column_menu();
     auto const count = state.table->column_count();
     layout.columns.reserve(count);
-    float x = 0;
     for (std::size_t i = 0; i < count; ++i) {
         auto def = state.table->column_def(i);
         auto const user = state.column_widths.find(def.key);
         float const set = user != state.column_widths.end() ? user->second : def.width;
-        float measured = 0;
-        if (state.content_widths) {
-            if (auto const found = state.content_widths->find(def.key); found != state.content_widths->end())
-                measured = found->second;
-        }
-        float const wide = std::isnan(measured) ? set : std::max(set, measured);
-        float const drawn = std::max(wide, def.min_width.value_or(0.0F)) * column_scale(state);
-        layout.columns.push_back({ std::move(def), x, drawn, i });
-        x += drawn;
-    }
-    layout.total_width = x;
-    if (state.fit_width && !narrow_columns(layout, *state.fit_width, column_scale(state)))
-        leave_room_beside_frozen(layout, *state.fit_width, column_scale(state));
-    return layout;
-}
-
-bool narrow_columns(TableLayout& layout, float width, float scale)
-{
-    auto& columns = layout.columns;
-    float total = columns_width(columns);
-    if (!(total > width))
-        return true;
-    for (auto const i : give_way_order(columns)) {
-        if (!(total > width))
-            break;
-        auto& column = columns[i];
-        float const least = column.def.min_width.value_or(column.width / scale) * scale;
-        float const cut = std::clamp(column.width - least, 0.0F, total - width);
-        column.width -= cut;
-        total -= cut;
+        float const measured = stored_width(state.content_widths, def.key).value_or(0.0F);
+        float const drawn = (std::isnan(measured) ? set : std::max(set, measured)) * column_scale(state);
+        layout.columns.push_back({ std::move(def), 0, drawn, i });
     }
     place_columns(layout);
-    return !(total > width);
+    if (state.fit_width)
+        give_way_beside_frozen(layout, state, *state.fit_width);
+    return layout;
 }
 
 bool store_fit_width(TableState& state, float width)
@@ -172,10 +135,8 @@ bool store_column_width(TableState& state, std::size_t display_index, float widt
         return false;
     if (float const scale = column_scale(state); scale > 0)
         width /= scale;
-    auto const def = state.table->column_def(display_index);
-    float const least = std::max(min_column_width, def.min_width.value_or(min_column_width));
-    width = std::isnan(width) ? least : std::max(width, least);
-    state.column_widths[def.key] = width;
+    width = std::isnan(width) ? min_column_width : std::max(width, min_column_width);
+    state.column_widths[state.table->column_def(display_index).key] = width;
     return true;
 }
 

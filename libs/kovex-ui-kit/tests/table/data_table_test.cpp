@@ -18,9 +18,9 @@
 namespace kovex::kit {
 namespace {
 
+using testing::frozen_symbol_rows;
 using testing::order_rows;
 using testing::position_rows;
-using testing::prioritised_rows;
 using testing::TableView;
 using testing::tape_rows;
 
@@ -69,20 +69,20 @@ TEST(DataTableFrame, ANarrowTableKeepsEveryColumnAndBringsTheLastIntoViewSideway
         char const* what;
         Way way;
     };
-    // 400 px of room: the symbol gives way to its 120 px minimum and the 360 px of the other
-    // columns scroll in the 280 px beside it.
+    // 400 px of room: the symbol keeps its 200 px and the 360 px of the other columns scroll in
+    // the 200 px beside it.
     for (auto const& c : std::array<Case, 3> { {
              { "a sideways wheel over the rows", Way::Wheel },
              { "a vertical wheel with Shift held", Way::ShiftWheel },
              { "a drag of the sideways scrollbar's thumb", Way::Thumb },
          } }) {
         TableView view;
-        auto& window = view.open(prioritised_rows(), { 400, 200 });
+        auto& window = view.open(frozen_symbol_rows(), { 400, 200 });
         view.t.run_until_parked();
         for (std::size_t column = 0; column < 5; ++column)
             ASSERT_TRUE(view.has(gui::ElementId("col-head", column))) << c.what << ": column " << column;
         EXPECT_FALSE(view.has("table-more-columns")) << c.what;
-        EXPECT_EQ(view.bounds("table-frozen").size.width, 120) << c.what;
+        EXPECT_EQ(view.bounds("table-frozen").size.width, 200) << c.what;
         EXPECT_GT(view.bounds(gui::ElementId("col-head", 4)).right(), 400) << c.what << ": the time starts out of view";
 
         switch (c.way) {
@@ -90,13 +90,13 @@ TEST(DataTableFrame, ANarrowTableKeepsEveryColumnAndBringsTheLastIntoViewSideway
         case Way::ShiftWheel: {
             gui::Modifiers shift;
             shift.shift = true;
-            view.t.scroll_wheel(window, { 60, 100 }, gui::ScrollDelta::lines({ 0, -5 }), shift);
+            view.t.scroll_wheel(window, { 60, 100 }, gui::ScrollDelta::lines({ 0, -20 }), shift);
             break;
         }
         case Way::Thumb: {
             auto const thumb = horizontal_thumb(window);
             ASSERT_TRUE(thumb) << c.what;
-            EXPECT_GE(thumb->left(), 120) << "the bar spans only the scrolling area";
+            EXPECT_GE(thumb->left(), 200) << "the bar spans only the scrolling area";
             auto const grab = TableView::middle(*thumb);
             view.t.mouse_down(window, grab);
             view.t.mouse_move(window, { grab.x + 300, grab.y }, gui::MouseButton::Left);
@@ -114,10 +114,45 @@ TEST(DataTableFrame, ANarrowTableKeepsEveryColumnAndBringsTheLastIntoViewSideway
     }
 }
 
+TEST(DataTableFrame, TooNarrowForItsWidestColumnTheFrozenSymbolGivesWayButNeverBelowWhatItsCellsNeed)
+{
+    struct Case {
+        char const* what;
+        // A symbol cell's text, none for the short ones.
+        std::optional<std::string> long_symbol;
+    };
+    // 260 px leave the 140 px time 60 px beside the 200 px symbol.
+    for (auto const& c : std::array<Case, 2> { {
+             { "short symbols", std::nullopt },
+             { "a symbol wider than the room left", "a symbol and its marks" },
+         } }) {
+        TableView view;
+        auto rows = frozen_symbol_rows();
+        if (c.long_symbol)
+            rows->cell_texts[1 * 1000 + 0] = *c.long_symbol;
+        view.open(std::move(rows), { 260, 200 });
+        view.t.run_until_parked();
+        auto const& state = view.table_state();
+        ASSERT_TRUE(state.frozen_widths->contains("symbol")) << c.what << ": the symbol's cells are measured";
+        auto const needs = state.frozen_widths->at("symbol");
+        auto const frozen = view.bounds("table-frozen").size.width;
+        EXPECT_EQ(frozen, std::max(120.0F, needs)) << c.what << ": the symbol needs " << needs;
+        if (c.long_symbol) {
+            EXPECT_GT(needs, 120) << c.what;
+            EXPECT_LT(needs, 200) << c.what;
+        } else {
+            EXPECT_LT(needs, 120) << c.what;
+        }
+        for (std::size_t column = 1; column < 5; ++column)
+            EXPECT_EQ(view.bounds(gui::ElementId("col-head", column)).size.width, state.table->column_def(column).width)
+                << c.what << ": column " << column << " keeps its width";
+    }
+}
+
 TEST(DataTableFrame, AWideEnoughTableHidesNothingAndShowsNoMenuButton)
 {
     TableView view;
-    view.open(prioritised_rows(), { 600, 200 });
+    view.open(frozen_symbol_rows(), { 600, 200 });
     view.t.run_until_parked();
     for (std::size_t column = 0; column < 5; ++column)
         EXPECT_TRUE(view.has(gui::ElementId("col-head", column))) << column;

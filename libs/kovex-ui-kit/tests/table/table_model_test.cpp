@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@
 namespace kovex::kit {
 namespace {
 
+using testing::frozen_symbol_rows;
 using testing::order_rows;
 using testing::position_rows;
-using testing::prioritised_rows;
 using testing::tape_rows;
 
 std::vector<float> xs(TableLayout const& layout)
@@ -187,37 +188,53 @@ void expect_placed_end_to_end(TableLayout const& layout)
     EXPECT_EQ(layout.total_width, x);
 }
 
-TEST(TableColumnFit, TheTablesColumnsGiveWayToTheirMinimumAndNoneHides)
+TEST(TableColumnFit, NoColumnNarrowsToFitAndTheFrozenOneGivesWayOnlyToShowTheWidestBesideIt)
 {
     struct Case {
         float width;
         float scale;
+        // What the frozen symbol's cells were measured to need, unscaled.
+        std::optional<float> symbol_needs;
+        // The user's width of the symbol, unscaled.
+        std::optional<float> symbol_set;
         std::string columns;
     };
-    std::array<Case, 6> const cases { {
-        { 600, 1, "symbol=200 side=60 qty=60 type=100 time=140 " },
-        { 480, 1, "symbol=120 side=60 qty=60 type=100 time=140 " },
-        { 330, 1, "symbol=120 side=60 qty=60 type=100 time=140 " },
-        // The symbol leaves room for the widest column: 140 px of the 200.
-        { 200, 1, "symbol=60 side=60 qty=60 type=100 time=140 " },
-        { 100, 1, "symbol=40 side=60 qty=60 type=100 time=140 " },
-        { 800, 2, "symbol=240 side=120 qty=120 type=200 time=280 " },
+    std::array<Case, 9> const cases { {
+        { 600, 1, 80, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
+        // Narrower than the columns: they scroll sideways, none narrows.
+        { 480, 1, 80, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
+        { 340, 1, 80, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
+        // 330 px leave the time 130 px beside the symbol: the symbol gives 10 px.
+        { 330, 1, 80, {}, "symbol=190 side=60 qty=60 type=100 time=140 " },
+        // It gives way to what its cells need and no further.
+        { 200, 1, 80, {}, "symbol=80 side=60 qty=60 type=100 time=140 " },
+        { 100, 1, 80, {}, "symbol=80 side=60 qty=60 type=100 time=140 " },
+        // Not yet measured, or resized by the user: it keeps its width.
+        { 200, 1, {}, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
+        { 200, 1, 80, 150, "symbol=150 side=60 qty=60 type=100 time=140 " },
+        { 300, 2, 80, {}, "symbol=160 side=120 qty=120 type=200 time=280 " },
     } };
     for (auto const& c : cases) {
-        auto state = new_table_state(prioritised_rows());
+        auto state = new_table_state(frozen_symbol_rows());
         state.width_scale = c.scale;
         state.fit_width = c.width;
+        if (c.symbol_needs)
+            (*state.frozen_widths)["symbol"] = *c.symbol_needs;
+        if (c.symbol_set)
+            state.column_widths["symbol"] = *c.symbol_set;
         auto const layout = column_layout(state);
-        EXPECT_EQ(shown_widths(layout), c.columns) << c.width << " at " << c.scale;
+        EXPECT_EQ(shown_widths(layout), c.columns)
+            << c.width << " px at " << c.scale << ", the symbol needing " << c.symbol_needs.value_or(0) << " set to "
+            << c.symbol_set.value_or(0);
         expect_placed_end_to_end(layout);
     }
 }
 
-TEST(TableColumnFit, AResizeStopsAtTheColumnsMinimumAndTheTableWidthIsStoredOnChange)
+TEST(TableColumnFit, AResizeStopsAtFortyPixelsAndTheTableWidthIsStoredOnChange)
 {
-    auto state = new_table_state(prioritised_rows());
-    EXPECT_TRUE(store_column_width(state, 0, 60));
-    EXPECT_EQ(state.column_widths.at("symbol"), 120);
+    auto state = new_table_state(frozen_symbol_rows());
+    EXPECT_TRUE(store_column_width(state, 0, 25));
+    EXPECT_EQ(state.column_widths.at("symbol"), 40);
     EXPECT_TRUE(store_fit_width(state, 300));
     EXPECT_FALSE(store_fit_width(state, 300.2F));
     EXPECT_FALSE(store_fit_width(state, 0));

@@ -20,8 +20,6 @@ struct TestColumn {
     std::string title;
     float width { 100 };
     std::uint8_t align { 0 };
-    std::uint8_t priority { column_priority_keep };
-    std::optional<float> min_width {};
 };
 
 // Cells show "<key>:<row>" unless a text is set for the cell.
@@ -53,7 +51,7 @@ public:
             --index;
         }
         auto const& c = columns.at(index);
-        return { c.key, c.title, c.width, false, c.align, c.priority, c.min_width };
+        return { c.key, c.title, c.width, false, c.align };
     }
     std::size_t row_count() const override { return rows; }
     bool loads_more() const override { return more; }
@@ -125,14 +123,13 @@ inline RowAction test_row_action(std::string id, std::string label, bool danger 
         nullptr, nullptr, danger };
 }
 
-// A frozen symbol that gives way to 120 px, then side and quantity kept longest, the type and
-// the time hiding first.
-inline std::unique_ptr<TestRows> prioritised_rows()
+// A frozen 200 px symbol, then side, quantity, type and a 140 px time: 560 px in all.
+inline std::unique_ptr<TestRows> frozen_symbol_rows()
 {
     auto t = std::make_unique<TestRows>();
-    t->symbol = ColumnDef { "symbol", "Symbol", 200, true, 0, column_priority_keep, 120 };
-    t->columns = { { "side", "Side", 60, 0, 200, {} }, { "qty", "Qty", 60, 2, 190, {} },
-        { "type", "Type", 100, 0, 50, {} }, { "time", "Time", 140, 0, 40, {} } };
+    t->symbol = ColumnDef { "symbol", "Symbol", 200, true, 0 };
+    t->columns = { { "side", "Side", 60, 0 }, { "qty", "Qty", 60, 2 }, { "type", "Type", 100, 0 },
+        { "time", "Time", 140, 0 } };
     t->rows = 3;
     return t;
 }

@@ -101,13 +101,6 @@ constexpr std::array<char const*, 10> column_keys { "status", "side", "type", "t
 constexpr std::array<char const*, 10> column_titles { "Status", "Side", "Type", "TIF", "Qty", "Filled", "Avg Fill",
     "Limit", "Stop", "Updated" };
 constexpr std::array<float, 10> column_widths { 132, 56, 96, 56, 64, 64, 80, 76, 76, 140 };
-// Which columns stay when the panel is narrow: side, quantity, status and the limit price last
-// to hide (a working order's state before its price), the update time first.
-constexpr std::array<std::uint8_t, 10> column_priorities { 185, 200, 100, 80, 190, 110, 120, 170, 90, 60 };
-// The status column gives way to this width (its note is cut with an ellipsis) before any hides.
-constexpr float status_min_width = 96;
-constexpr float symbol_min_width = 110;
-
 gui::AnyElement text_cell(std::string text, gui::Hsla color)
 {
     return gui::AnyElement(
@@ -233,13 +226,10 @@ OrdersTable::OrdersTable(gui::App& app)
 kit::ColumnDef OrdersTable::column_def(std::size_t index) const
 {
     if (index == 0 || index > columns.size())
-        return { "symbol", "Symbol", 220, true, 0, kit::column_priority_keep, symbol_min_width };
+        return { "symbol", "Symbol", 220, true, 0 };
     auto const c = static_cast<std::size_t>(columns[index - 1]);
     bool const end = c >= 4;
-    std::optional<float> const least
-        = columns[index - 1] == OrderColumn::Status ? std::optional(status_min_width) : std::nullopt;
-    return { column_keys[c], column_titles[c], column_widths[c], false, end ? kit::column_align_end : std::uint8_t(0),
-        column_priorities[c], least };
+    return { column_keys[c], column_titles[c], column_widths[c], false, end ? kit::column_align_end : std::uint8_t(0) };
 }
 
 gui::AnyElement OrdersTable::render_cell(std::size_t row_index, std::size_t column, gui::Window& window, gui::App& app)

@@ -2,7 +2,6 @@
 #include <kovex/features/positions/positions_columns.h>
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 namespace kovex::features::positions {
@@ -12,21 +11,19 @@ namespace {
 struct ColumnEntry {
     std::string_view key;
     float width { 84 };
-    // The columns a narrow panel keeps longest: quantity, last price and profit or loss.
-    std::uint8_t priority { 100 };
 };
 
 // In catalogue order, one entry per value of PositionColumn.
 constexpr std::array<ColumnEntry, core::position_column_count> catalogue { {
-    { "qty", 70, 220 },
-    { "last", 84, 210 },
-    { "avg", 84, 180 },
+    { "qty", 70 },
+    { "last", 84 },
+    { "avg", 84 },
     { "tp", 96 },
     { "sl", 96 },
-    { "pnlOpen", 100, 200 },
-    { "pnlToday", 100, 190 },
+    { "pnlOpen", 100 },
+    { "pnlToday", 100 },
     { "pnlRealized", 104 },
-    { "marketValue", 112, 170 },
+    { "marketValue", 112 },
     { "costBasis", 104 },
     { "close", 84 },
     { "netChange", 84 },
@@ -70,15 +67,13 @@ float position_column_width(PositionColumn column)
 
 kit::ColumnDef symbol_column_def()
 {
-    // The symbol gives way to this width, its text cut with an ellipsis, before a column hides.
-    constexpr float least = 140;
-    return { "symbol", "Symbol", 232, true, 0, kit::column_priority_keep, least };
+    return { "symbol", "Symbol", 232, true, 0 };
 }
 
 kit::ColumnDef position_column_def(PositionColumn column)
 {
     return { std::string(position_column_key(column)), core::positions_column_title(column),
-        position_column_width(column), false, kit::column_align_end, entry_of(column).priority, std::nullopt };
+        position_column_width(column), false, kit::column_align_end };
 }
 
 std::optional<PositionColumn> column_at_position(std::span<PositionColumn const> columns, std::size_t position)

@@ -27,10 +27,6 @@ std::vector<TapeColumn> visible_tape_columns(storage::TapeColumnList const& list
 namespace {
 
 constexpr std::uint16_t price_weight = 500;
-// The least widths of the price and size columns: a price to the cent and a size of
-// thousands, with the cells' padding.
-constexpr float price_least_width = 64;
-constexpr float size_least_width = 56;
 
 gui::Hsla price_color(TapeRow const& row, gui::App& app)
 {
@@ -51,11 +47,9 @@ kit::ColumnDef TimeSalesTable::column_def(std::size_t index) const
 {
     auto const column = index < columns.size() ? columns[index] : TapeColumn::Time;
     switch (column) {
-    // A narrow tape narrows its prices and sizes to what they show before a column gives way,
-    // so that a docked tape keeps its times; the time gives way first.
-    case TapeColumn::Price: return { "price", "Price", 84, false, kit::column_align_end, 200, price_least_width };
-    case TapeColumn::Size: return { "size", "Size", 72, false, kit::column_align_end, 190, size_least_width };
-    default: return { "time", "Time", 132, false, 0, 100, std::nullopt };
+    case TapeColumn::Price: return { "price", "Price", 84, false, kit::column_align_end };
+    case TapeColumn::Size: return { "size", "Size", 72, false, kit::column_align_end };
+    default: return { "time", "Time", 132, false, 0 };
     }
 }
 

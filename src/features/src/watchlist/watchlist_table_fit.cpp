@@ -24,8 +24,6 @@ kit::TableLayout fit_watchlist_table(WatchlistView const& view, std::span<Watchl
             .width = width,
             .frozen = false,
             .align = kit::column_align_end,
-            // A quote cut short reads as another number: a column never narrows.
-            .min_width = fitted,
         };
         layout.columns.push_back(kit::ColumnLayout { std::move(def), x, width, i });
         x += width;

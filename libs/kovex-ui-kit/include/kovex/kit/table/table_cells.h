@@ -21,7 +21,7 @@
 
 namespace kovex::kit {
 
-// Where an end-aligned cell records the width its content needs.
+// Where a measured cell records the width its content needs.
 struct CellMeasurement {
     std::string key;
     std::shared_ptr<ContentWidths> widths;
@@ -30,7 +30,8 @@ struct CellMeasurement {
     float scale { 1.0F };
 };
 
-// The measurement of a cell of `column`: only end-aligned columns are measured.
+// The measurement of a cell of `column`: an end-aligned column's widens it; a frozen column's the
+// user has not resized sets how far it may give way. Other columns are not measured.
 std::optional<CellMeasurement> cell_measurement(ColumnLayout const& column, TableState const& state, gui::EntityId id);
 
 // A body or frozen cell: the leading controls, then the content.

@@ -29,8 +29,6 @@ namespace kovex::kit {
 
 // The least width a column can be resized to, unscaled.
 inline constexpr float min_column_width = 40.0F;
-// A column of this priority gives way last.
-inline constexpr std::uint8_t column_priority_keep = 255;
 
 // One display column as the row type defines it.
 struct ColumnDef {
@@ -41,10 +39,6 @@ struct ColumnDef {
     bool frozen { false };
     // 2: content at the end; any other value: at the start.
     std::uint8_t align { 0 };
-    // When the table is narrower than its columns, those of the lowest priority give way first.
-    std::uint8_t priority { column_priority_keep };
-    // The width, unscaled, the column gives way to; none: it keeps its width.
-    std::optional<float> min_width {};
 
     bool operator==(ColumnDef const&) const = default;
 };
@@ -256,6 +250,9 @@ struct TableState {
     // Widths the user set by resizing, unscaled.
     std::unordered_map<std::string, float> column_widths;
     std::shared_ptr<ContentWidths> content_widths;
+    // The widths, unscaled, that the cells of frozen columns the user has not resized need to
+    // show their content whole, measured the same way: the least such a column gives way to.
+    std::shared_ptr<ContentWidths> frozen_widths;
     float width_scale { 1.0F };
     // The interface font size at the table's last render: column widths are designed at a rem of
     // 14 px and grow with the text.
@@ -281,15 +278,12 @@ TableState new_table_state(std::unique_ptr<TableRows> table);
 // The factor of every column width: the width scale times the font size.
 float column_scale(TableState const& state);
 
-// The columns of one frame: user widths over the defaults, measured widths and the column's
-// minimum as floors, all times the width scale; then narrowed towards the table's width, the
-// frozen columns leaving room beside them for the widest other one. Every column stays: what
-// does not fit is reached by the table's sideways scroll.
+// The columns of one frame: user widths over the defaults, measured widths as floors, all times
+// the width scale; no column narrows to fit, and what does not fit is reached by the table's
+// sideways scroll. Only where the table is too narrow to show its widest scrolling column beside
+// the frozen ones do frozen columns the user has not resized give way, never below what their
+// cells were measured to need (and not at all before they were measured).
 TableLayout column_layout(TableState const& state);
-
-// Narrows the columns towards `width` px: columns wider than their minimum give way, the lowest
-// priority first, down to their minimum. Returns whether they fit.
-bool narrow_columns(TableLayout& layout, float width, float scale);
 
 // Stores a resized width under the column's key; false (and nothing stored) for an index past the
 // columns.

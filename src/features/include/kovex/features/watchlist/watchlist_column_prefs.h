@@ -60,8 +60,8 @@ float default_column_width(WatchlistColumn column);
 // The auto-fitted width when the table has one, else the catalogue width.
 float watchlist_column_width(WatchlistView const& view, WatchlistColumn column);
 
-// The columns as the table draws them at the quote pane's last width: each at its fitted width,
-// and when the pane is too narrow, hidden whole, the lowest priority first (a value is never cut).
+// The columns as the table draws them: each at its fitted width, never narrowed (a value is never
+// cut); what the quote pane has no room for scrolls sideways.
 // A layout's `index` is the column's place in `columns`; its key the column's variant name.
 // The widths are the fitted ones times the view's `table_scale`, so they grow with the text.
 kit::TableLayout fit_watchlist_table(WatchlistView const& view, std::span<WatchlistColumn const> columns);
