@@ -28,6 +28,7 @@
 #include <gui/elements/uniform_list.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -286,6 +287,23 @@ gui::AnyElement scrollbar_layer(kit::Scrollbar bar, gui::App& app)
     return gui::AnyElement(std::move(layer));
 }
 
+// Keeps the widest text each column of a row draws, at 14 px a rem; a text wider than any before
+// has the watchlist draw again, its column widened to it.
+gui::TextCells::MeasuredListener drawn_width_recorder(
+    WatchlistView const& view, std::span<WatchlistColumn const> columns, gui::EntityId watchlist)
+{
+    return [widths = view.drawn_text_widths, columns = std::vector<WatchlistColumn>(columns.begin(), columns.end()),
+               scale = view.table_scale, watchlist](std::size_t cell, gui::Pixels width, gui::Window&, gui::App& app) {
+        if (cell >= columns.size() || !(scale > 0))
+            return;
+        auto& widest = (*widths)[columns[cell]];
+        if (!(width / scale > widest))
+            return;
+        widest = width / scale;
+        app.notify(watchlist);
+    };
+}
+
 // The quote pane, its width recorded at each layout so that the next frame fits the columns to it.
 gui::AnyElement fitted_to_pane(gui::AnyElement pane, gui::Context<WatchlistView>& cx)
 {
@@ -351,6 +369,10 @@ void fit_column_widths(WatchlistView& view, std::span<WatchlistColumn const> col
     cache.market_seq = market.seq;
     cache.market_removals = market.removals;
     cache.snapshot_revision = view.snapshot_revision;
+    // The estimate is the least a column takes: a text drawn wider than it widens the column.
+    for (auto const column : columns)
+        if (auto const drawn = view.drawn_text_widths->find(column); drawn != view.drawn_text_widths->end())
+            widen(view, column, std::ceil(drawn->second + 2 * cell_padding + 1));
 }
 
 gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& row,
@@ -394,11 +416,14 @@ gui::AnyElement render_watchlist_table_row(WatchlistView& view, RowItem const& r
         // line the row's height, a rule at its right.
         std::vector<gui::TextCell> cells;
         cells.reserve(columns.size());
-        for (std::size_t i = 0; i < columns.size(); ++i)
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             cells.push_back(quote_cell(columns[i], widths[i], row.quote, now, app));
+            cells.back().measured = true;
+        }
         auto strip = gui::text_cells(
             std::move(cells), gui::TextCellsLook { design_px(metrics.cell_padding_px), 1, surface_muted(app) });
         strip.h_full().flex_shrink_0().line_height(design_px(metrics.row_height_px - 1));
+        strip.on_measured(drawn_width_recorder(view, columns, cx.entity_id()));
         line.child(std::move(strip));
     }
     wire_row_listeners(line, self, symbol, pane);

@@ -252,6 +252,11 @@ struct WatchlistView {
 
     // Columns.
     std::map<WatchlistColumn, float> column_widths;
+    // The widest text each quote column has drawn, in px at 14 px a rem: written by the rows as
+    // they are laid out, read by the next frame's fitting, which widens a column to it.
+    std::shared_ptr<std::map<WatchlistColumn, float>> drawn_text_widths {
+        std::make_shared<std::map<WatchlistColumn, float>>()
+    };
     FitKey fit_key;
     FitCache fit_cache;
     float symbol_column_width { 168.0f };
