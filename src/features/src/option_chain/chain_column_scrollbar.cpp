@@ -68,7 +68,7 @@ std::optional<gui::AnyElement> chain_column_scrollbar(OptionChainView const& vie
     // Columns out of view are found by their bar, so it never fades.
     kit::Scrollbar bar { std::make_shared<ChainColumnScrollHandle>(scroll, std::move(move)),
         gui::ElementId("oc-columns-scrollbar"), kit::ScrollbarAxes::Horizontal, true };
-    // Over the whole widget, whose bottom edge is the strike rows'; the bar takes no room.
+    // Over the whole widget, along its bottom edge, where the chain leaves the bar its strip.
     return gui::AnyElement(kit::scrollbar_layer(std::move(bar)));
 }
 

@@ -15,6 +15,7 @@
 #include <kovex/kit/flex.h>
 #include <kovex/kit/prim/failed_state.h>
 #include <kovex/kit/prim/icon.h>
+#include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/prim/select/select_dropdown.h>
 #include <kovex/kit/prim/spinner.h>
 #include <kovex/kit/prim/styled_rows.h>
@@ -343,8 +344,12 @@ gui::AnyElement OptionChainView::render(gui::Window& window, gui::Context<Option
             });
         list.flex_1().w_full().track_scroll(scroll_handle);
         root.child(std::move(list));
-        if (auto bar = chain_column_scrollbar(*this, cx))
+        if (auto bar = chain_column_scrollbar(*this, cx)) {
+            // The sideways bar has a strip of its own under the rows, so the last row scrolls
+            // clear of it.
+            root.child(kit::fixed(gui::div()).w_full().h(gui::px(kit::scrollbar_strip_thickness(window, app))));
             root.child(std::move(*bar));
+        }
     }
     if (own_symbol_box && search_open && symbol_search) {
         auto self = cx.weak_entity();

@@ -11,6 +11,7 @@
 #include <kovex/features/option_chain/chain_row_cache.h>
 #include <kovex/features/option_chain/option_chain_view.h>
 #include <kovex/kit/prim/failed_state.h>
+#include <kovex/kit/prim/scroll/scrollbar.h>
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/net/commands.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
@@ -472,7 +473,8 @@ TEST(OptionChainView, ASidewaysBarShowsTheColumnScrollAndMovesItByWholeColumns)
         auto const bar = c.t.bounds(*c.window, gui::ElementId("oc-columns-scrollbar"));
         auto const rows = c.t.bounds(*c.window, gui::ElementId("option-chain-rows"));
         ASSERT_TRUE(bar && rows);
-        EXPECT_NEAR(bar->bottom(), rows->bottom(), 0.01) << "under the strike rows";
+        EXPECT_NEAR(rows->bottom(), bar->bottom() - kit::scrollbar_strip_thickness(*c.window, c.t.app()), 0.01)
+            << "the bar's strip lies under the strike rows";
         auto const thumb = column_bar_thumb(c);
         ASSERT_TRUE(thumb) << "the bar is drawn";
         EXPECT_NEAR(thumb->left(), bar->left() + 4, 0.5) << "at the start of the track";

@@ -206,6 +206,12 @@ struct BarFrame {
     float rest_thickness { wide_thickness };
 };
 
+// The bars' lengths follow the window's zoom, not its font size.
+float bar_scale(gui::Window const& window, gui::App& app)
+{
+    return window.rem_size() / root_rem_size(kit_font_scale(app));
+}
+
 bool has_bar(ScrollbarAxis axis, BarFrame const& frame)
 {
     auto const viewport = length_along(frame.bounds.size, axis);
@@ -314,7 +320,7 @@ PaintedBar prepaint_bar(Scrollbar const& config, gui::Bounds bounds, gui::Window
     if (!held && active)
         schedule_fade(state, since, window, app);
     frame.live = state->dragged || always_shown || (active && since < fade_end) || config.always_visible;
-    frame.scale = window.rem_size() / root_rem_size(kit_font_scale(app));
+    frame.scale = bar_scale(window, app);
     frame.rest_thickness = always_shown ? wide_thickness : autohide_rest_thickness;
 
     PaintedBar painted;
@@ -349,6 +355,11 @@ void paint_bar(PaintedBar const& painted, gui::Window& window)
 }
 
 } // namespace
+
+gui::Pixels scrollbar_strip_thickness(gui::Window const& window, gui::App& app)
+{
+    return strip_thickness * bar_scale(window, app);
+}
 
 gui::AnyElement Scrollbar::into_element() &&
 {

@@ -43,7 +43,7 @@ private:
     std::function<void(std::size_t)> m_move;
 };
 
-// The bar over the strike rows' bottom edge, or none while every column fits.
+// The bar along the chain's bottom edge, under the strike rows, or none while every column fits.
 std::optional<gui::AnyElement> chain_column_scrollbar(OptionChainView const& view, gui::Context<OptionChainView>& cx);
 
 } // namespace kovex::features::option_chain

@@ -4,12 +4,14 @@
 // handle over one of the framework's scroll handles.
 #pragma once
 
+#include <gui/app.h>
 #include <gui/element.h>
 #include <gui/elements/div.h>
 #include <gui/elements/uniform_list.h>
 #include <gui/executor.h>
 #include <gui/geometry.h>
 #include <gui/input.h>
+#include <gui/window.h>
 
 #include <cstdint>
 #include <memory>
@@ -73,6 +75,10 @@ Scrollbar scroll_binding_for_uniform_list(
     gui::UniformListScrollHandle handle, std::source_location location = std::source_location::current());
 Scrollbar scroll_binding_for_scroll_handle(
     gui::ScrollHandle handle, std::source_location location = std::source_location::current());
+
+// How thick the strip a bar takes along its edge is in the window: the room a region whose
+// content must stay clear of its bar leaves for it.
+gui::Pixels scrollbar_strip_thickness(gui::Window const& window, gui::App& app);
 
 // What one bar was painted with, which its listeners act on: the track strip along the edge,
 // the thumb's hit rectangle and drawn length, the slot the thumb sits in (longer than the thumb
