@@ -2,8 +2,11 @@
 
 #include "layout_check.h"
 #include "trading_day.h"
+#include "workspace_harness.h"
 
 #include <kovex/storage/prefs/prefs_accessors.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,6 +90,27 @@ std::vector<gui::RenderedElement const*> MainWindow::sideways_areas()
     for (auto const* quotes : w.window().rendered_all("wl-table-h"))
         areas.push_back(quotes);
     return areas;
+}
+
+std::string side_panel_name(SidePanel panel)
+{
+    switch (panel) {
+    case SidePanel::None: return "";
+    case SidePanel::SidebarTicket: return "SidebarTicket";
+    case SidePanel::Assistant: return "Assistant";
+    }
+    return "";
+}
+
+void open_side_panel(MainWindow& main, SidePanel panel)
+{
+    if (panel == SidePanel::SidebarTicket) {
+        ASSERT_TRUE(main.dock_ticket_in_sidebar()) << "the ticket is docked in the sidebar";
+    } else if (panel == SidePanel::Assistant) {
+        open_chat_with_terms(main.w);
+        ASSERT_TRUE(main.w.view().chat_open) << "the assistant is open";
+    }
+    main.w.redraw();
 }
 
 } // namespace kovex::features::testing

@@ -75,4 +75,14 @@ struct MainWindow {
     Workspace w;
 };
 
+// What stands beside the dock and narrows it: nothing, the ticket docked in the sidebar, or the
+// assistant's panel.
+enum class SidePanel : std::uint8_t { None, SidebarTicket, Assistant };
+
+// "", "SidebarTicket" or "Assistant", as the cases' names tell it.
+std::string side_panel_name(SidePanel panel);
+
+// Opens what stands beside the dock, its spring run to rest, and draws the window again.
+void open_side_panel(MainWindow& main, SidePanel panel);
+
 } // namespace kovex::features::testing

@@ -1,13 +1,18 @@
 // The layout check of the dock's tables: every column of positions, orders, the tape and the
-// watchlist's quotes drawn whole or brought into view by the table's sideways scroll, at the
-// common screen sizes and font sizes, with nothing beside the dock, the sidebar ticket or the
-// assistant. Every case saves a picture of the window under test-artefacts/layout-check/.
+// watchlist's quotes drawn whole or brought into view by the table's sideways scroll, none
+// narrower than its width and no frozen or watchlist value cut short, at the common screen sizes
+// and font sizes, with nothing beside the dock, the sidebar ticket or the assistant. Every case
+// saves a picture of the window under test-artefacts/layout-check/.
 #include "layout_check.h"
 #include "layout_check_window.h"
 #include "workspace_harness.h"
 
 #include <kovex/core/market/watchlist_columns.h>
+#include <kovex/features/order_history/order_history_view.h>
+#include <kovex/features/positions/positions_view.h>
+#include <kovex/features/time_and_sales/time_sales_view.h>
 #include <kovex/features/watchlist/watchlist_layout.h>
+#include <kovex/kit/table/table_model.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
@@ -15,8 +20,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace kovex::features {
@@ -25,29 +35,15 @@ namespace {
 using testing::essentials_fits;
 using testing::expect_no_faults;
 using testing::MainWindow;
+using testing::open_side_panel;
 using testing::screen_name;
+using testing::side_panel_name;
+using testing::SidePanel;
 using testing::TableEdge;
-
-// What stands beside the dock and narrows it: nothing, the ticket docked in the sidebar, or the
-// assistant's panel.
-enum class SidePanel : std::uint8_t { None, SidebarTicket, Assistant };
-
-std::string side_panel_name(SidePanel panel)
-{
-    switch (panel) {
-    case SidePanel::None: return "";
-    case SidePanel::SidebarTicket: return "SidebarTicket";
-    case SidePanel::Assistant: return "Assistant";
-    }
-    return "";
-}
 
 struct TablesFit {
     testing::EssentialsFit fit;
     SidePanel panel;
-    // At "Larger" beside a side panel on a 1280 × 720 window the Orders island is narrower than
-    // its time column ("2025-01-02 14:33:00"): no sideways scroll can show that column whole.
-    bool orders_time_wider_than_island { false };
 };
 constexpr std::array<TablesFit, 13> tables_fits { {
     { essentials_fits[0], SidePanel::None },
@@ -59,11 +55,45 @@ constexpr std::array<TablesFit, 13> tables_fits { {
     { { testing::screens[3], 1 }, SidePanel::None },
     { essentials_fits[0], SidePanel::SidebarTicket },
     { essentials_fits[0], SidePanel::Assistant },
-    { essentials_fits[3], SidePanel::SidebarTicket, true },
-    { essentials_fits[3], SidePanel::Assistant, true },
+    { essentials_fits[3], SidePanel::SidebarTicket },
+    { essentials_fits[3], SidePanel::Assistant },
     { essentials_fits[4], SidePanel::SidebarTicket },
     { essentials_fits[4], SidePanel::Assistant },
 } };
+
+// The screen, the font size and the side panel, as a picture's name tells them.
+std::string case_name(TablesFit const& c)
+{
+    auto name = screen_name(c.fit.screen) + (c.fit.font_scale == 1 ? "" : "-larger");
+    if (c.panel == SidePanel::SidebarTicket)
+        name += "-ticket";
+    else if (c.panel == SidePanel::Assistant)
+        name += "-assistant";
+    return name;
+}
+
+// The case's name among the tests.
+std::string test_case_name(TablesFit const& c)
+{
+    auto const screen = c.fit.screen;
+    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
+        + std::to_string(static_cast<int>(screen.scale)) + (c.fit.font_scale == 1 ? "" : "Larger")
+        + side_panel_name(c.panel);
+}
+
+// Every sideways area scrolled to its end by a sideways wheel over it, as a user's would go on
+// while figures coming into view widen their columns.
+void scroll_sideways_to_the_end(MainWindow& main)
+{
+    std::vector<gui::Bounds> areas;
+    for (auto const* area : main.sideways_areas())
+        areas.push_back(area->bounds);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto const& area : areas)
+            main.w.test().scroll_wheel(main.w.window(), area.center(), gui::ScrollDelta::pixels({ -100000, 0 }));
+        main.w.redraw();
+    }
+}
 
 // The rightmost column header drawn in a sideways area: a data table's or the watchlist's.
 gui::RenderedElement const* last_column_head(gui::Window const& window, gui::RenderedElement const& area)
@@ -93,19 +123,13 @@ class TableColumnsLayoutCheck : public ::testing::TestWithParam<TablesFit> { };
 
 TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTablesSidewaysScroll)
 {
-    auto const [fit, panel, orders_time_wider_than_island] = GetParam();
+    auto const [fit, panel] = GetParam();
     auto const [screen, font_scale] = fit;
     MainWindow main(screen, kit::ThemePreset::Dark, font_scale);
-    auto name = "tables-" + screen_name(screen) + (font_scale == 1 ? "" : "-larger");
-    if (panel == SidePanel::SidebarTicket) {
-        name += "-ticket";
-        ASSERT_TRUE(main.dock_ticket_in_sidebar()) << "the ticket is docked in the sidebar";
-    } else if (panel == SidePanel::Assistant) {
-        name += "-assistant";
-        testing::open_chat_with_terms(main.w);
-        ASSERT_TRUE(main.w.view().chat_open) << "the assistant is open";
-    }
-    main.w.redraw();
+    auto const name = "tables-" + case_name(GetParam());
+    open_side_panel(main, panel);
+    if (HasFatalFailure())
+        return;
     // Beside a side panel the dock is narrow: the columns are looked at, in the tables' sideways
     // areas and the chain's header and rows.
     auto const columns_areas = [&] {
@@ -134,33 +158,227 @@ TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTab
     }
     expect_no_faults(name, main.w.window(), first_faults);
 
-    // Figures that come into view may widen their columns: the wheel goes on as a user's would.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto const& area : areas)
-            main.w.test().scroll_wheel(main.w.window(), area.center(), gui::ScrollDelta::pixels({ -100000, 0 }));
-        main.w.redraw();
-    }
+    scroll_sideways_to_the_end(main);
     auto faults = main.faults(std::nullopt, TableEdge::Left, columns_areas());
     for (auto const* area : main.sideways_areas()) {
         auto const table = area->id.to_string();
+        // Beside frozen values that need the island's room a column may be wider than the area
+        // left to it (or no area be left): no scroll shows it whole. The widths check looks that
+        // the frozen column gave way as far as its values let it.
         auto const* last = last_column_head(main.w.window(), *area);
-        if (!last)
-            faults.push_back("the table " + table + " draws no column header");
-        else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack
-            && !(orders_time_wider_than_island
-                && table.ends_with("order-history > table-h-scroll-wrap > table-h-scroll")
-                && last->bounds.size.width > area->bounds.size.width))
+        if (!last) {
+            if (area->bounds.size.width > testing::layout_slack)
+                faults.push_back("the table " + table + " draws no column header");
+        } else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack
+            && last->bounds.size.width <= area->bounds.size.width + testing::layout_slack) {
             faults.push_back("the last column of the table " + table + " is not brought into view sideways");
+        }
     }
     expect_no_faults(name + "-scrolled", main.w.window(), faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TableColumnsLayoutCheck, ::testing::ValuesIn(tables_fits), [](auto const& info) {
-    auto const screen = info.param.fit.screen;
-    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "at"
-        + std::to_string(static_cast<int>(screen.scale)) + (info.param.fit.font_scale == 1 ? "" : "Larger")
-        + side_panel_name(info.param.panel);
-});
+INSTANTIATE_TEST_SUITE_P(Screens, TableColumnsLayoutCheck, ::testing::ValuesIn(tables_fits),
+    [](auto const& info) { return test_case_name(info.param); });
+
+// A data table of the dock as it is drawn: its state, and where its panes lie.
+struct DrawnTable {
+    std::string name;
+    kit::TableState const* state { nullptr };
+    gui::RenderedElement const* sideways { nullptr };
+    gui::RenderedElement const* frozen { nullptr };
+};
+
+bool drawn_inside(gui::RenderedElement const& element, std::string const& owner)
+{
+    return std::ranges::any_of(element.id.path, [&](gui::ElementId const& id) { return id.to_string() == owner; });
+}
+
+template<typename View>
+std::optional<DrawnTable> drawn_table(MainWindow& main, core::PanelKind kind, std::string owner)
+{
+    auto const found = main.w.view().primaries.find(kind);
+    auto const* view
+        = found == main.w.view().primaries.end() ? nullptr : std::get_if<gui::Entity<View>>(&found->second);
+    if (!view)
+        return std::nullopt;
+    DrawnTable table { owner, &view->read(main.w.app()).table_state.read(main.w.app()), nullptr, nullptr };
+    for (auto const* area : main.w.window().rendered_all("table-h-scroll"))
+        if (drawn_inside(*area, owner))
+            table.sideways = area;
+    for (auto const* pane : main.w.window().rendered_all("table-frozen"))
+        if (drawn_inside(*pane, owner))
+            table.frozen = pane;
+    return table;
+}
+
+// A column header of the table's own, by its column.
+gui::RenderedElement const* column_head(MainWindow& main, DrawnTable const& table, std::size_t column)
+{
+    for (auto const* head : main.w.window().rendered_all(gui::ElementId("col-head", column)))
+        if (drawn_inside(*head, table.name))
+            return head;
+    return nullptr;
+}
+
+// Each scrolling column of the table as wide as its width (the user's, or the row type's, or its
+// widest value's when that is wider) at the table's scale; the frozen ones as wide, unless the
+// table is too narrow to show its widest scrolling column beside them.
+std::vector<std::string> column_width_faults(MainWindow& main, DrawnTable const& table)
+{
+    std::vector<std::string> faults;
+    auto const& state = *table.state;
+    auto const count = state.table->column_count();
+    float widest = 0;
+    float frozen_part = 0;
+    std::size_t frozen = 0;
+    std::vector<float> part(count);
+    for (std::size_t column = 0; column < count; ++column) {
+        auto const def = state.table->column_def(column);
+        auto const user = state.column_widths.find(def.key);
+        float width = user != state.column_widths.end() ? user->second : def.width;
+        if (auto const measured = state.content_widths->find(def.key); measured != state.content_widths->end())
+            width = std::max(width, measured->second);
+        part[column] = width * kit::column_scale(state);
+        if (def.frozen && frozen == column) {
+            ++frozen;
+            frozen_part += part[column];
+        } else {
+            widest = std::max(widest, part[column]);
+        }
+    }
+    float const room
+        = table.sideways && table.frozen ? table.sideways->bounds.size.width + table.frozen->bounds.size.width : 0.0F;
+    for (std::size_t column = 0; column < count; ++column) {
+        auto const* head = column_head(main, table, column);
+        // Where the frozen values take the whole table, the scrolling area has no room to draw in.
+        if (!head) {
+            if (column < frozen || room - frozen_part > testing::layout_slack)
+                faults.push_back(
+                    "the table " + table.name + " draws no header of its column " + std::to_string(column));
+            continue;
+        }
+        // A frozen column may give way only as far as the widest scrolling one needs, and where
+        // that one does not fit beside it, it gives way as far as its values let it.
+        float const least
+            = column < frozen ? std::min(part[column], part[column] - (widest - (room - frozen_part))) : part[column];
+        auto const values = state.frozen_widths->find(state.table->column_def(column).key);
+        float const most = column < frozen && values != state.frozen_widths->end()
+            ? std::max(least, values->second * kit::column_scale(state))
+            : part[column];
+        auto const drawn = head->bounds.size.width;
+        auto const title = "the column \"" + state.table->column_def(column).title + "\" of the table " + table.name;
+        if (drawn < least - testing::layout_slack)
+            faults.push_back(title + " is drawn " + std::to_string(drawn) + " px wide, narrower than its "
+                + std::to_string(least) + " px");
+        else if (drawn > most + testing::layout_slack)
+            faults.push_back(title + " is drawn " + std::to_string(drawn) + " px wide, wider than the "
+                + std::to_string(most) + " px its values need beside the widest scrolling column");
+    }
+    return faults;
+}
+
+// The texts drawn in one of the areas that are cut short with an ellipsis or cut by their clip;
+// in an area that scrolls sideways, a text its edge cuts is shown whole by scrolling.
+std::vector<std::string> cut_value_faults(
+    MainWindow& main, std::vector<gui::Bounds> const& areas, bool sideways, std::string const& what)
+{
+    std::vector<std::string> faults;
+    testing::GlyphReader const reader(main.w.app());
+    for (auto const& text : testing::drawn_texts(main.w.window(), main.w.app(), reader)) {
+        auto const place = text.clip ? text.clip->center() : text.box.center();
+        auto const area = std::ranges::find_if(areas, [&](gui::Bounds a) { return a.contains(place); });
+        if (area == areas.end())
+            continue;
+        bool const at_edge = text.clip
+            && (std::abs(text.clip->left() - area->left()) <= testing::layout_slack
+                || std::abs(text.clip->right() - area->right()) <= testing::layout_slack);
+        bool const clipped = text.clip && testing::overhang(text.box, *text.clip).x > testing::layout_slack;
+        if (text.ends_in_ellipsis || (clipped && !(sideways && at_edge)))
+            faults.push_back(what + " \"" + text.text + "\" is cut short");
+    }
+    return faults;
+}
+
+// The watchlist's values cut short: in its symbol pane, and in its quotes but for those their
+// pane's sideways scroll cuts at its edges.
+std::vector<std::string> watchlist_cut_faults(MainWindow& main)
+{
+    std::vector<std::string> faults;
+    auto const quotes = main.w.bounds("wl-table-h");
+    auto const symbols = main.w.bounds("wl-table-symbols");
+    if (!quotes || !symbols)
+        faults.emplace_back("the watchlist's columns are not drawn");
+    for (auto const& [area, sideways] : { std::pair { quotes, true }, std::pair { symbols, false } })
+        if (area)
+            for (auto& fault : cut_value_faults(main, { *area }, sideways, "the watchlist's value"))
+                faults.push_back(std::move(fault));
+    return faults;
+}
+
+// The widths of the dock's tables at the default font size and at "Larger", with nothing beside
+// the dock, the sidebar ticket or the assistant: no scrolling column narrower than its width,
+// the frozen symbol columns at theirs unless the island cannot show the widest scrolling column
+// beside them, no frozen value and no watchlist value cut short, at the start of the sideways
+// scroll and at its end.
+class TableColumnWidthsLayoutCheck : public ::testing::TestWithParam<TablesFit> { };
+
+TEST_P(TableColumnWidthsLayoutCheck, NoColumnIsNarrowerThanItsWidthAndNoFrozenOrWatchlistValueIsCut)
+{
+    auto const [screen, font_scale] = GetParam().fit;
+    MainWindow main(screen, kit::ThemePreset::Dark, font_scale);
+    auto const name = "table-widths-" + case_name(GetParam());
+    open_side_panel(main, GetParam().panel);
+    if (HasFatalFailure())
+        return;
+    auto const look = [&](std::string const& when) {
+        std::vector<std::string> faults;
+        std::vector<std::optional<DrawnTable>> const tables {
+            drawn_table<order_history::OrderHistoryView>(main, core::PanelKind::OrderHistory, "order-history"),
+            drawn_table<positions::PositionsView>(main, core::PanelKind::Positions, "positions"),
+            drawn_table<time_and_sales::TimeSalesView>(main, core::PanelKind::TimeSales, "time-sales"),
+        };
+        for (auto const& table : tables) {
+            if (!table || !table->sideways) {
+                faults.push_back("a table of the dock is not drawn " + when);
+                continue;
+            }
+            for (auto& fault : column_width_faults(main, *table))
+                faults.push_back(std::move(fault) + " " + when);
+            if (!table->frozen)
+                continue;
+            auto const frozen = table->frozen->bounds;
+            auto cut = cut_value_faults(main, { frozen }, false, "the frozen value");
+            // The frozen column is as wide as its values: an island narrower than it cuts them.
+            auto const island = main.w.bounds(gui::ElementId(table->name));
+            if (!cut.empty() && island && frozen.right() > island->right() + testing::layout_slack)
+                cut = { "the frozen values of the table " + table->name + " are cut by its island, narrower than them ("
+                    + std::to_string(island->right() - frozen.left()) + " px for " + std::to_string(frozen.size.width)
+                    + " px)" };
+            for (auto& fault : cut)
+                faults.push_back(std::move(fault) + " " + when);
+        }
+        for (auto& fault : watchlist_cut_faults(main))
+            faults.push_back(std::move(fault) + " " + when);
+        return faults;
+    };
+    expect_no_faults(name, main.w.window(), look("at the start"));
+    // The watchlist's quotes step by step along their sideways scroll: the columns between its
+    // ends are seen too.
+    std::set<std::string> on_the_way;
+    if (auto const quotes = main.w.bounds("wl-table-h"))
+        for (int step = 0; step < 40; ++step) {
+            main.w.test().scroll_wheel(main.w.window(), quotes->center(), gui::ScrollDelta::pixels({ -40, 0 }));
+            main.w.redraw();
+            for (auto& fault : watchlist_cut_faults(main))
+                on_the_way.insert(std::move(fault) + " on the way");
+        }
+    expect_no_faults(name + "-watchlist", main.w.window(), { on_the_way.begin(), on_the_way.end() });
+    scroll_sideways_to_the_end(main);
+    expect_no_faults(name + "-scrolled", main.w.window(), look("scrolled to the end"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TableColumnWidthsLayoutCheck, ::testing::ValuesIn(tables_fits),
+    [](auto const& info) { return test_case_name(info.param); });
 
 } // namespace
 } // namespace kovex::features
