@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 namespace kovex::features::watchlist {
@@ -214,6 +215,38 @@ TEST(WatchlistTable, WidthsAreMeasuredAgainOnlyForRowsThatMoved)
             v, columns, stamped_display_order(v, cx), kit::density_metrics(cx.app()).cell_padding_px, cx.app());
     });
     EXPECT_EQ(w.read().column_widths, kept);
+}
+
+TEST(WatchlistTable, AQuoteColumnWidensToTheWidestTextItDrawsAndNeverNarrowsBelowItsEstimate)
+{
+    DrawnWatchlist w({ 700, 600 }, storage::WatchlistViewMode::Columns);
+    w.lists({ list(1, "Default", { "AAPL", "MSFT" }) });
+    w.priced("AAPL", 188.91);
+    w.priced("MSFT", 408.77);
+    w.redraw();
+    auto const columns = visible_watchlist_columns(watchlist_column_list(w.read()));
+    ASSERT_FALSE(columns.empty());
+    auto const padding = kit::density_metrics(w.app()).cell_padding_px;
+    auto const column = columns.front();
+    auto const estimate = w.read().column_widths.at(column);
+    auto const& drawn = *w.read().drawn_text_widths;
+    ASSERT_TRUE(drawn.contains(column)) << "the drawn rows report their texts' widths";
+    EXPECT_GE(estimate, std::ceil(drawn.at(column) + 2 * padding + 1)) << "the column takes its widest text";
+
+    struct Case {
+        float text;
+        float width;
+    };
+    for (auto const& c :
+        { Case { 150, std::ceil(150 + 2 * padding + 1) }, Case { 1, std::ceil(150 + 2 * padding + 1) } }) {
+        w.update([&](WatchlistView& v, gui::Context<WatchlistView>&) { (*v.drawn_text_widths)[column] = c.text; });
+        w.redraw();
+        EXPECT_EQ(w.read().column_widths.at(column), std::max(estimate, c.width)) << "a text of " << c.text << " px";
+        auto const head
+            = w.harness.test.bounds(*w.drawn, gui::ElementId("wl-th-" + std::string(watchlist_column_variant(column))));
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->size.width, std::max(estimate, c.width)) << "drawn so, after a text of " << c.text << " px";
+    }
 }
 
 TEST(WatchlistRows, EachLayoutDrawsOneRowPerSymbolAndOnlyTheSelectedOneIsMarked)
