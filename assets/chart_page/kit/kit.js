@@ -481,6 +481,24 @@
         return side === 'buy' ? 'Buy' : 'Sell';
     }
 
+    function armedLabel(side) {
+        return side === 'buy' ? 'Confirm buy' : 'Confirm sell';
+    }
+
+    // Each market button holds the room of its wider label under the one it shows (an invisible
+    // line of no height), so that arming it moves nothing beside it.
+    var BAR_STYLE_ID = 'zazo-order-bar-style';
+    var BAR_STYLE = '.zazo-order-buy::after, .zazo-order-sell::after { content: attr(data-wide); display: block;'
+        + ' height: 0; overflow: hidden; visibility: hidden; }';
+
+    function addBarStyle() {
+        if (!doc.head || doc.getElementById(BAR_STYLE_ID)) return;
+        var style = doc.createElement('style');
+        style.id = BAR_STYLE_ID;
+        style.textContent = BAR_STYLE;
+        doc.head.appendChild(style);
+    }
+
     // How long an armed confirm waits for its second click.
     var CONFIRM_MS = 5000;
 
@@ -501,7 +519,7 @@
                 if (ask && armed !== side) {
                     disarm();
                     armed = side;
-                    buttons[side].textContent = side === 'buy' ? 'Confirm buy' : 'Confirm sell';
+                    buttons[side].textContent = armedLabel(side);
                     timer = timers.setTimeout(disarm, CONFIRM_MS);
                     return false;
                 }
@@ -568,16 +586,20 @@
         this.tfSelect.style.cssText = 'height:22px;font-family:inherit;font-size:12px';
         this.tfSelect.addEventListener('change', function () { self.setActiveTimeframe(self.tfSelect.value); });
         this.bar.appendChild(this.tfSelect);
+        // The answer takes the free room left of the quantity box, cut with an ellipsis (its
+        // whole text in the tooltip), so that no answer moves the box or the buttons.
+        this.status = doc.createElement('span');
+        this.status.className = 'zazo-order-status';
+        this.status.style.cssText = 'flex:1 1 0;min-width:0;margin:0 6px;text-align:right;overflow:hidden;white-space:nowrap;text-overflow:ellipsis';
+        this.bar.appendChild(this.status);
         this.qty = doc.createElement('input');
         this.qty.type = 'number';
         this.qty.min = '0';
         this.qty.value = '1';
         this.qty.className = 'zazo-order-qty';
-        this.qty.style.cssText = 'width:56px;height:20px;margin-left:auto;font-family:inherit;font-size:12px';
+        this.qty.style.cssText = 'flex:none;width:56px;height:20px;font-family:inherit;font-size:12px';
         this.bar.appendChild(this.qty);
-        this.status = doc.createElement('span');
-        this.status.className = 'zazo-order-status';
-        this.status.style.cssText = 'margin:0 6px;max-width:40%;overflow:hidden;white-space:nowrap;text-overflow:ellipsis';
+        addBarStyle();
         var buttons = {};
         ['buy', 'sell'].forEach(function (side) {
             var b = self._button(orderLabel(side), function () {
@@ -585,6 +607,8 @@
                 if (self.confirm.press(side, ask)) self.placeMarket(side, Number(self.qty.value));
             });
             b.className = 'zazo-order-' + side;
+            b.setAttribute('data-wide', armedLabel(side));
+            b.style.flex = 'none';
             buttons[side] = b;
         });
         this.confirm = orderConfirm(buttons, win);
@@ -595,11 +619,11 @@
             if (self.statusKind === 'refused') self._setStatus('', null);
         });
         this.on('active:changed', function () { self.confirm.disarm(); });
-        this.bar.appendChild(this.status);
     };
 
     Workspace.prototype._setStatus = function (text, kind) {
         this.status.textContent = text;
+        this.status.title = text;
         this.statusKind = kind;
     };
 

@@ -10,8 +10,9 @@ function fakeElement(tag) {
     const noop = () => {};
     const context = new Proxy({}, { get: (t, name) => (name in t ? t[name] : noop), set: (t, n, v) => { t[n] = v; return true; } });
     const el = {
-        tagName: tag, style: {}, children: [], className: '', textContent: '', value: '',
+        tagName: tag, style: {}, children: [], className: '', textContent: '', value: '', attributes: {},
         appendChild(child) { this.children.push(child); return child; },
+        setAttribute(name, value) { this.attributes[name] = String(value); },
         remove: noop,
         addEventListener(type, fn) { (listeners[type] = listeners[type] || []).push(fn); },
         dispatch(type) { (listeners[type] || []).forEach((fn) => fn({ preventDefault: noop })); },
@@ -26,8 +27,10 @@ function fakeElement(tag) {
 }
 
 const timers = fakeTimers();
+const head = fakeElement('head');
 global.window = {
-    document: { createElement: fakeElement }, console, devicePixelRatio: 1,
+    document: { createElement: fakeElement, head, getElementById: (id) => head.children.find((c) => c.id === id) || null },
+    console, devicePixelRatio: 1,
     setTimeout: timers.setTimeout, clearTimeout: timers.clearTimeout,
     addEventListener() {}, requestAnimationFrame() {},
 };
@@ -109,4 +112,32 @@ test('an armed confirm lapses after its wait and with a change of symbol', () =>
     assert.equal(w.sell.textContent, 'Sell');
     w.sell.click();
     assert.equal(w.placed.length, 0, 'the click after the symbol changed only arms');
+});
+
+// The engine test (e2e.ChartPageOnScreen) measures the bar; here its arrangement is what makes
+// it hold still: the answer fills the free room before the quantity box, and each button keeps
+// the room of its wider label beneath the one it shows.
+test('the answer and the armed labels take room that moves neither the quantity box nor the buttons', async () => {
+    const w = workspace([new Error('Must be 999,999 or less')]);
+    const order = (el) => w.ws.bar.children.indexOf(el);
+    assert.ok(order(w.status) < order(w.qty) && order(w.qty) < order(w.buy) && order(w.buy) < order(w.sell),
+        'the answer stands before the quantity box, the buttons after it');
+    assert.equal(w.status.style.cssText.includes('flex:1 1 0'), true, w.status.style.cssText);
+    assert.equal(w.status.style.cssText.includes('min-width:0'), true, w.status.style.cssText);
+    assert.equal(w.qty.style.cssText.includes('margin-left:auto'), false, 'the answer is the spacer');
+    for (const [button, wide] of [[w.buy, 'Confirm buy'], [w.sell, 'Confirm sell']]) {
+        assert.equal(button.attributes['data-wide'], wide);
+        assert.equal(button.style.flex, 'none');
+    }
+    const style = head.children.find((c) => c.id === 'zazo-order-bar-style');
+    assert.ok(style && /::after \{ content: attr\(data-wide\); display: block;.*height: 0;.*visibility: hidden/.test(style.textContent),
+        style && style.textContent);
+    Zazo.createWorkspace(fakeElement('div'), { symbol: 'SPY', timeframe: '1D' });
+    assert.equal(head.children.filter((c) => c.tagName === 'style').length, 1, 'one sheet for every workspace');
+
+    w.buy.click();
+    w.buy.click();
+    await flush();
+    assert.equal(w.status.textContent, 'Must be 999,999 or less');
+    assert.equal(w.status.title, 'Must be 999,999 or less', 'a cut answer reads whole in its tooltip');
 });

@@ -1,6 +1,7 @@
 // The real chart page against a real web engine under a virtual display: it boots, asks the
 // program for the symbol's history, draws the bars it is answered with, folds the live tick it
-// is pushed into the last bar, and places a market order from its top bar exactly once.
+// is pushed into the last bar, and places a market order from its top bar exactly once; its top
+// bar keeps the quantity box and the buttons in place through an arm, an answer and a refusal.
 #include "page_screen.h"
 
 #include <kovex/features/web_chart/chart_web_page.h>
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kovex::features::web_chart {
@@ -62,7 +65,7 @@ std::string history_answer()
 
 using testing::PageFrame;
 
-TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
+TEST(ChartPageOnScreen, DrawsThePushedHistoryFoldsTheLiveTickAndKeepsTheOrderBarStill)
 {
     auto const xvfb = kovex::testing::find_on_path("Xvfb");
     if (!xvfb)
@@ -101,17 +104,23 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
     sources.send_request = [&](std::uint64_t id, PageRequest request) {
         asked.push_back(request.path);
         std::string body = R"({"s":"error","errmsg":"unknown"})";
+        bool ok = true;
+        // A million shares are refused as the program's checks refuse them; other orders go out.
         if (request.method == "POST" && request.path == "/v1/orders") {
-            orders.push_back(request.body.value_or(""));
-            body = R"({"success":true,"orderId":"o1"})";
+            auto const sent = request.body.value_or("");
+            ok = nlohmann::json::parse(sent, nullptr, false).value("qty", "") != "1000000";
+            if (ok)
+                orders.push_back(sent);
+            body = ok ? R"({"success":true,"orderId":"o1"})"
+                      : R"({"success":false,"text":"Must be 999,999 or less","live":false})";
         }
         if (request.path.starts_with("/v1/chart/history?"))
             body = history_answer();
         else if (request.path.starts_with("/v1/chart/symbols?"))
             body = R"({"name":"AAPL","ticker":"AAPL","description":"Apple","session":"0930-1600","pricescale":100})";
-        app.foreground().schedule_at(app.clock().now() + 1ms, [&page, id, body] {
+        app.foreground().schedule_at(app.clock().now() + 1ms, [&page, id, ok, body] {
             if (page)
-                page->deliver_http_response(page->view_id(), id, true, body);
+                page->deliver_http_response(page->view_id(), id, ok, body);
         });
     };
     std::optional<std::string> drawn;
@@ -124,12 +133,39 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
                 task();
         });
     };
-    // Once the order went out, the page's answer line is kept in a screenshot.
-    std::function<void()> wait_for_order = [&] {
-        if (orders.empty()) {
-            after(200ms, wait_for_order);
-            return;
-        }
+    // The bar's steps, each an action and the texts the bar shows once it is over: the quantity box
+    // and the buttons must stay where they were at rest through every arm, answer and refusal.
+    struct BarStep {
+        std::string name;
+        std::string action;
+        std::string texts;
+    };
+    auto const click = [](std::string_view side) {
+        return "document.querySelector('.zazo-order-" + std::string(side) + "').click();";
+    };
+    std::vector<BarStep> const bar_steps {
+        { "at rest", "", "Buy|Sell|" },
+        { "Buy armed", click("buy"), "Confirm buy|Sell|" },
+        { "an answer", click("buy"), "Buy|Sell|Bought 1 AAPL" },
+        { "Sell armed", click("sell"), "Buy|Confirm sell|Bought 1 AAPL" },
+        { "a refusal",
+            "var q=document.querySelector('.zazo-order-qty');q.value='1000000';"
+            "q.dispatchEvent(new Event('input'));"
+                + click("sell") + click("sell"),
+            "Buy|Sell|Must be 999,999 or less" },
+        { "Buy armed over the refusal", click("buy"), "Confirm buy|Sell|Must be 999,999 or less" },
+    };
+    // "Buy|Sell|answer#qty bounds buy bounds sell bounds".
+    std::string const bar_probe
+        = "(function(){function t(c){return document.querySelector(c).textContent;}"
+          "function r(c){var b=document.querySelector(c).getBoundingClientRect();"
+          "return [b.left,b.top,b.width,b.height].join(',');}"
+          "return [t('.zazo-order-buy'),t('.zazo-order-sell'),t('.zazo-order-status')].join('|')+'#'"
+          "+['.zazo-order-qty','.zazo-order-buy','.zazo-order-sell'].map(r).join(' ');})()";
+    std::vector<std::pair<std::string, std::string>> bar_bounds;
+    std::string last_bar;
+    // Once the last step is over, the bar is kept in a screenshot.
+    auto finish = [&] {
         after(700ms, [&] {
             if (auto image = platform->capture_window(*shown))
                 gui::write_png(*image, (folder / "chart_page_e2e.png").string());
@@ -145,12 +181,30 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
             });
         });
     };
-    // Buy asks for a second click before it places.
-    auto place_order = [&] {
-        page->web_view()->evaluate_script("(function(){var b=document.querySelector('.zazo-order-buy');"
-                                          "b.click();b.click();return 1;})()");
-        wait_for_order();
+    std::function<void(std::size_t)> await_step = [&](std::size_t index) {
+        page->web_view()->evaluate_script(bar_probe, [&, index](std::optional<std::string> result) {
+            if (over)
+                return;
+            auto text = result.value_or("");
+            if (text.starts_with('"'))
+                text = nlohmann::json::parse(text).get<std::string>();
+            last_bar = bar_steps[index].name + ": " + text;
+            auto const cut = text.find('#');
+            if (cut == std::string::npos || text.substr(0, cut) != bar_steps[index].texts) {
+                after(100ms, [&, index] { await_step(index); });
+                return;
+            }
+            bar_bounds.emplace_back(bar_steps[index].name, text.substr(cut + 1));
+            if (index + 1 == bar_steps.size()) {
+                finish();
+                return;
+            }
+            page->web_view()->evaluate_script("(function(){" + bar_steps[index + 1].action + "return 1;})()");
+            await_step(index + 1);
+        });
     };
+    // Buy asks for a second click before it places; then Sell is armed and refused.
+    auto place_order = [&] { await_step(0); };
     // Polls the page until its first chart holds the history with the live close on its last bar.
     std::function<void()> poll = [&] {
         page->web_view()->evaluate_script(
@@ -189,8 +243,10 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
 
     over = true;
     over_early = true;
-    ASSERT_FALSE(timed_out) << "the page did not draw its history within forty seconds; asked: "
-                            << (asked.empty() ? std::string("nothing") : asked.front());
+    ASSERT_FALSE(timed_out) << "the page did not draw its history and go through the bar's steps within forty "
+                               "seconds; asked: "
+                            << (asked.empty() ? std::string("nothing") : asked.front()) << "; the bar last showed "
+                            << (last_bar.empty() ? "nothing" : last_bar);
     ASSERT_TRUE(drawn.has_value());
     // Thirty history bars, plus at most the new day's bar the live tick opened.
     EXPECT_TRUE(drawn->starts_with("\"30 ") || drawn->starts_with("\"31 ") || drawn->starts_with("30 ")
@@ -204,6 +260,10 @@ TEST(ChartPageOnScreen, DrawsThePushedHistoryAndFoldsTheLiveTick)
     EXPECT_EQ(order.value("side", ""), "BUY");
     EXPECT_EQ(order.value("type", ""), "MARKET");
     EXPECT_EQ(order.value("qty", ""), "1");
+    ASSERT_EQ(bar_bounds.size(), bar_steps.size());
+    for (auto const& [step, bounds] : bar_bounds)
+        EXPECT_EQ(bounds, bar_bounds.front().second)
+            << "the quantity box, Buy and Sell (left,top,width,height) moved with " << step;
     platform.reset();
 }
 
