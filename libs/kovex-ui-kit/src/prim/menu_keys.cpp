@@ -10,29 +10,52 @@
 
 namespace kovex::kit {
 
-MenuItems::MenuItems(gui::EntityId owner, std::string_view menu_id, gui::App& app)
-    : m_app(app)
+namespace {
+
+// The key state of the owner's registered menu, if it has one.
+std::shared_ptr<MenuKeyState> registered_keys(gui::EntityId owner, std::string_view menu_id, gui::App& app)
 {
     auto const* menus = app.try_global<Menus>();
     if (!menus)
-        return;
+        return nullptr;
     auto const found = std::ranges::find_if(menus->registrations, [&](MenuRegistration const& registration) {
         return registration.owner == owner && registration.menu_id == menu_id;
     });
-    if (found == menus->registrations.end() || !found->keys)
+    return found == menus->registrations.end() ? nullptr : found->keys;
+}
+
+} // namespace
+
+MenuItems::MenuItems(gui::EntityId owner, std::string_view menu_id, gui::App& app, MenuHomeEnd home_end)
+    : m_state(registered_keys(owner, menu_id, app))
+    , m_app(app)
+{
+    if (!m_state)
         return;
-    m_state = found->keys;
     m_state->items.clear();
+    m_state->home_end = home_end;
+}
+
+void clear_menu_highlight(gui::EntityId owner, std::string_view menu_id, gui::App& app)
+{
+    if (auto const state = registered_keys(owner, menu_id, app))
+        state->highlighted.reset();
 }
 
 gui::Div MenuItems::item(gui::Div row, gui::ClickListener click)
 {
+    row = entry(std::move(row), click);
+    row.on_click(std::move(click));
+    return row;
+}
+
+gui::Div MenuItems::entry(gui::Div row, gui::ClickListener click)
+{
     if (m_state) {
         if (m_state->highlighted == m_state->items.size())
             row.bg(theme_color(&ThemePalette::hover_bg, m_app)).reveal_anchor(m_state->anchor);
-        m_state->items.push_back(click);
+        m_state->items.push_back(std::move(click));
     }
-    row.on_click(std::move(click));
     return row;
 }
 
@@ -67,6 +90,8 @@ bool take_menu_key(gui::KeyDownEvent const& event, gui::Window& window, gui::App
     if (!menu || !menu->keys || menu->keys->items.empty() || !menu->redraw)
         return false;
     auto& state = *menu->keys;
+    if ((key == "home" || key == "end") && state.home_end == MenuHomeEnd::PassOn)
+        return false;
     if (key == "enter") {
         if (!state.highlighted || *state.highlighted >= state.items.size())
             return false;

@@ -39,6 +39,7 @@ constexpr std::array<std::uint32_t, core::link_color_count> link_color_rgb {
 };
 
 constexpr float dock_chip_size = 18;
+constexpr std::string_view link_menu_id = "link-menu";
 constexpr float canvas_chip_size = 28;
 
 gui::AnyElement link_row(std::string id, std::optional<core::LinkColor> choice, bool current, LinkChoice const& choose,
@@ -111,10 +112,14 @@ std::string link_chip_tooltip(std::optional<core::LinkColor> color)
 
 void toggle_link_menu(MainView& view, WidgetRef const& ref, gui::Context<MainView>& cx)
 {
-    if (view.link_menu_for == ref)
+    if (view.link_menu_for == ref) {
         view.link_menu_for.reset();
-    else
+    } else {
+        // Every widget's menu is the one "link-menu" registration: this one starts unhighlighted,
+        // whatever row another widget's menu (or this one's last opening) ended on.
         view.link_menu_for = ref;
+        kit::clear_menu_highlight(cx.entity_id(), link_menu_id, cx.app());
+    }
     cx.notify();
 }
 
@@ -171,7 +176,7 @@ gui::AnyElement render_link_menu(
     }));
 
     // Down, Up, Home, End and Enter wherever the pointer is, as in every other open menu.
-    kit::MenuItems keys(cx.entity_id(), "link-menu", app);
+    kit::MenuItems keys(cx.entity_id(), link_menu_id, app);
     auto panel = kit::popover_surface(app);
     panel.id("link-menu")
         .relative()

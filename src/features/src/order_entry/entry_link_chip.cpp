@@ -32,6 +32,9 @@ constexpr std::string_view link_menu_id = "oe-link-menu";
 void toggle_entry_link_menu(OrderEntryView& view, gui::Context<OrderEntryView>& cx)
 {
     view.link_menu_open = !view.link_menu_open;
+    // It opens with no row highlighted, whatever row its last opening ended on.
+    if (view.link_menu_open)
+        kit::clear_menu_highlight(cx.entity_id(), link_menu_id, cx.app());
     cx.notify();
 }
 

@@ -22,6 +22,10 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kovex::features {
 namespace {
@@ -333,6 +337,67 @@ TEST(DockWorkspace, LinkableWidgetsCarryALinkChipWhoseMenuPutsThemIntoAColour)
     w.redraw();
     EXPECT_FALSE(w.view().link_menu_for);
     EXPECT_EQ(w.view().dock.links.at({ PanelKind::Watchlist, 0 }), core::link_color_count - 1);
+}
+
+TEST(DockWorkspace, EachLinkMenuOpensWithNoRowHighlightedWhateverRowTheLastOneEndedOn)
+{
+    Workspace w;
+    w.sign_in();
+    auto press = [&](char const* chip) {
+        auto const at = w.centre(chip);
+        w.test().mouse_down(w.window(), at);
+        w.test().mouse_up(w.window(), at);
+        w.test().advance_clock(std::chrono::milliseconds(500));
+        w.redraw();
+    };
+    // The highlighted row, by the background only it has ("None" is row 0).
+    auto highlighted = [&]() -> std::optional<int> {
+        for (int row = 0; row <= 6; ++row)
+            if (auto const* shown = w.test().element(w.window(), gui::ElementId("link-palette" + std::to_string(row)));
+                shown && shown->style.background)
+                return row;
+        return std::nullopt;
+    };
+    auto keys = [&](std::vector<char const*> const& pressed) {
+        for (auto const* key : pressed)
+            EXPECT_TRUE(w.test().press(w.window(), key)) << key;
+        w.redraw();
+    };
+    std::map<TabId, std::uint8_t> const watchlist_green { { { PanelKind::Watchlist, 0 }, 1 } };
+
+    press("link-chip-dock-Watchlist");
+    EXPECT_FALSE(highlighted());
+    keys({ "down", "down", "down" });
+    EXPECT_EQ(highlighted(), 2) << "Green";
+    keys({ "enter" });
+    ASSERT_EQ(w.view().dock.links, watchlist_green);
+
+    // The chain's menu is open with no row highlighted; Enter goes on, linking nothing.
+    auto expect_fresh_chain_menu = [&](char const* after) {
+        ASSERT_TRUE(w.shows("link-menu")) << after;
+        EXPECT_EQ(w.view().link_menu_for, WidgetRef(widget_ref::Primary { PanelKind::OptionChain })) << after;
+        EXPECT_FALSE(highlighted()) << after;
+        // Enter with no row highlighted is not the menu's; it goes on to the focused widget.
+        w.test().press(w.window(), "enter");
+        w.redraw();
+        EXPECT_EQ(w.view().dock.links, watchlist_green) << after << ": the chain stays unlinked";
+        press("link-chip-dock-OptionChain");
+        EXPECT_FALSE(w.view().link_menu_for) << after;
+    };
+    press("link-chip-dock-OptionChain");
+    expect_fresh_chain_menu("after a choice in the watchlist's menu");
+
+    press("link-chip-dock-Watchlist");
+    keys({ "down", "down" });
+    press("link-chip-dock-OptionChain");
+    expect_fresh_chain_menu("straight from the watchlist's menu left on a row");
+
+    press("link-chip-dock-OptionChain");
+    keys({ "down" });
+    press("link-chip-dock-OptionChain");
+    press("link-chip-dock-OptionChain");
+    expect_fresh_chain_menu("after its own menu was closed on \"None\"");
+    EXPECT_FALSE(w.view().link_menu_for);
 }
 
 TEST(DockWorkspace, AnOptionContractDroppedOnAWidgetThatCannotShowOneIsRefusedWithAWarning)

@@ -1,5 +1,6 @@
 // The keys of a view's open menu: Down and Up move a highlight through its items, round from
-// the last to the first and back, Home and End go to the first and the last, and Enter chooses
+// the last to the first and back, Home and End go to the first and the last (unless the menu
+// passes them on), and Enter chooses
 // the highlighted item as a click on it would; the item reached is scrolled into view. The menu
 // registry hears them before any element does, as it hears Escape, for the newest open menu of
 // the window whose owner built its items with `MenuItems`.
@@ -20,6 +21,10 @@
 
 namespace kovex::kit {
 
+// Whether Home and End move a menu's highlight, or go on to the focused element (a text field
+// in the menu that wants them).
+enum class MenuHomeEnd { Moves, PassOn };
+
 // Kept with the menu's registration while the menu is open.
 struct MenuKeyState {
     // What a click on each item does, in order, as the owner's last render built them.
@@ -27,6 +32,7 @@ struct MenuKeyState {
     std::optional<std::size_t> highlighted;
     // Marks the highlighted item, for the window to scroll into view.
     gui::RevealAnchor anchor;
+    MenuHomeEnd home_end { MenuHomeEnd::Moves };
 };
 
 // A menu's items as the owner's render builds them, after it registered the menu: each row
@@ -34,14 +40,22 @@ struct MenuKeyState {
 // is registered the rows take their clicks only.
 class MenuItems {
 public:
-    MenuItems(gui::EntityId owner, std::string_view menu_id, gui::App& app);
+    MenuItems(gui::EntityId owner, std::string_view menu_id, gui::App& app, MenuHomeEnd home_end = MenuHomeEnd::Moves);
 
     gui::Div item(gui::Div row, gui::ClickListener click);
+    // The same for a row whose click the caller puts on a part of it (its other parts doing
+    // something else): Enter on the highlighted row does what `click` does.
+    gui::Div entry(gui::Div row, gui::ClickListener click);
 
 private:
     std::shared_ptr<MenuKeyState> m_state;
     gui::App& m_app;
 };
+
+// Called by an owner as it opens its menu, anew or for another of its widgets (which all share
+// the one registration): the keys start with no item highlighted, never on the item an earlier
+// opening ended on, so that Enter chooses nothing before Down or Up.
+void clear_menu_highlight(gui::EntityId owner, std::string_view menu_id, gui::App& app);
 
 // Moves through or chooses from the window's newest open menu by the keystroke, when that menu
 // has items; whether the keystroke was the menu's.
