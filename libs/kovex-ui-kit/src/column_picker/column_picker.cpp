@@ -6,9 +6,10 @@
 #include <kovex/kit/prim/check_menu_item.h>
 #include <kovex/kit/prim/composite_rows.h>
 #include <kovex/kit/prim/icon.h>
-#include <kovex/kit/prim/keyed_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/painted_bounds.h>
+#include <kovex/kit/prim/scroll/menu_scroll_sign.h>
 #include <kovex/kit/prim/styled_rows.h>
 #include <kovex/kit/tokens/state_styles.h>
 #include <kovex/kit/tokens/tokens.h>
@@ -36,7 +37,7 @@ gui::Hsla popover_text(gui::App& app)
 
 template<typename Pref>
 gui::Div toggle_all_row(
-    std::string const& prefix, bool all_visible, ColumnPickerOwner<Pref> const& owner, gui::App& app)
+    std::string const& prefix, bool all_visible, ColumnPickerOwner<Pref> const& owner, MenuItems& keys, gui::App& app)
 {
     auto row = row_box();
     row.id(prefix + "-all")
@@ -49,17 +50,18 @@ gui::Div toggle_all_row(
         .font_weight(500)
         .text_color(popover_text(app))
         .cursor(gui::CursorStyle::PointingHand)
-        .on_click([send = owner.send, all_visible](gui::ClickEvent const&, gui::Window&, gui::App& app) {
-            send(column_picker_event::SetAll { !all_visible }, app);
-        })
         .child(filling(gui::div()).child(gui::text("Toggle all")))
         .child(column_check_box(all_visible, app));
-    return hover_bg(std::move(row), app);
+    return hover_bg(keys.item(std::move(row),
+                        [send = owner.send, all_visible](gui::ClickEvent const&, gui::Window&, gui::App& app) {
+                            send(column_picker_event::SetAll { !all_visible }, app);
+                        }),
+        app);
 }
 
 template<typename Pref>
 gui::Div entry_row(ColumnPickerKind<Pref> const& kind, std::string const& prefix, ColumnPickerOwner<Pref> const& owner,
-    Pref const& pref, std::size_t index, gui::App& app)
+    Pref const& pref, std::size_t index, MenuItems& keys, gui::App& app)
 {
     auto const label = std::make_shared<std::string const>(kind.label(pref.column));
     auto const suffix = std::to_string(index);
@@ -75,6 +77,10 @@ gui::Div entry_row(ColumnPickerKind<Pref> const& kind, std::string const& prefix
         .on_drag(ColumnDrag { label, owner.id, index, false }, column_drag_chip)
         .child(gui::text("\u2261"));
 
+    gui::ClickListener const toggles
+        = [send = owner.send, column = pref.column](gui::ClickEvent const&, gui::Window&, gui::App& app) {
+              send(column_picker_event::Toggle<PrefColumn<Pref>> { column }, app);
+          };
     auto toggle = filling(row_box());
     toggle.id(prefix + "-toggle-" + suffix)
         .min_w(gui::px(0))
@@ -82,9 +88,7 @@ gui::Div entry_row(ColumnPickerKind<Pref> const& kind, std::string const& prefix
         .pr(design_px(8))
         .p_y(design_px(6))
         .cursor(gui::CursorStyle::PointingHand)
-        .on_click([send = owner.send, column = pref.column](gui::ClickEvent const&, gui::Window&, gui::App& app) {
-            send(column_picker_event::Toggle<PrefColumn<Pref>> { column }, app);
-        })
+        .on_click(toggles)
         .child(truncated(filling(gui::div())).child(gui::text(*label)))
         .child(column_check_box(pref.visible, app));
 
@@ -104,7 +108,8 @@ gui::Div entry_row(ColumnPickerKind<Pref> const& kind, std::string const& prefix
     row.on_drop<ColumnDrag>([send = owner.send, index](ColumnDrag const& value, gui::Window&, gui::App& app) {
         send(column_picker_event::Move { value.index, index }, app);
     });
-    return hover_bg(std::move(row), app);
+    // The whole row shows the keys' highlight; Enter toggles as the label does, not the grip.
+    return hover_bg(keys.entry(std::move(row), toggles), app);
 }
 
 } // namespace
@@ -140,12 +145,12 @@ gui::Div column_check_box(bool ticked, gui::App& app)
 
 template<typename Pref>
 std::vector<gui::AnyElement> column_picker_rows(ColumnPickerKind<Pref> const& kind, std::string const& prefix,
-    ColumnPickerOwner<Pref> const& owner, std::vector<Pref> const& columns, gui::App& app)
+    ColumnPickerOwner<Pref> const& owner, std::vector<Pref> const& columns, MenuItems& keys, gui::App& app)
 {
     std::vector<gui::AnyElement> rows;
     rows.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i)
-        rows.emplace_back(entry_row(kind, prefix, owner, columns[i], i, app));
+        rows.emplace_back(entry_row(kind, prefix, owner, columns[i], i, keys, app));
     return rows;
 }
 
@@ -155,7 +160,9 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
     static std::vector<Pref> const no_columns;
     auto const& columns = picker.columns ? *picker.columns : no_columns;
     bool const all_visible = std::ranges::all_of(columns, [](Pref const& pref) { return pref.visible; });
-    auto const scroll = keyed_control_state(window, picker.id_prefix, gui::ScrollHandle {}, app).read(app);
+    // Down, Up and Enter as in every other open menu (the owner registers it under the prefix);
+    // Home and End stay with a text field of the extra element.
+    MenuItems keys(picker.owner.id, picker.id_prefix, app, MenuHomeEnd::PassOn);
 
     auto panel = popover_surface(app);
     panel.id(picker.id_prefix)
@@ -163,7 +170,6 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
         .w(design_px(panel_width_px))
         .max_h(design_px(panel_max_height_px))
         .overflow_y_scroll()
-        .track_scroll(scroll)
         .on_mouse_down_out(
             [owner = picker.owner, menu_id = picker.id_prefix](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {
                 record_menu_dismissal(owner.id, menu_id, a);
@@ -173,28 +179,29 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
     if (picker.extra)
         panel.child(std::move(*picker.extra));
     panel.child(menu_caption("Columns", app));
-    panel.child(toggle_all_row(picker.id_prefix, all_visible, picker.owner, app));
-    for (auto& row : column_picker_rows(picker.kind, picker.id_prefix, picker.owner, columns, app))
+    panel.child(toggle_all_row(picker.id_prefix, all_visible, picker.owner, keys, app));
+    for (auto& row : column_picker_rows(picker.kind, picker.id_prefix, picker.owner, columns, keys, app))
         panel.child(std::move(row));
-    auto reset = check_menu_item(picker.id_prefix + "-reset", "Reset to default", false, app);
-    reset.on_click([send = picker.owner.send](
-                       gui::ClickEvent const&, gui::Window&, gui::App& a) { send(column_picker_event::Reset {}, a); });
+    auto reset = keys.item(check_menu_item(picker.id_prefix + "-reset", "Reset to default", false, app),
+        [send = picker.owner.send](
+            gui::ClickEvent const&, gui::Window&, gui::App& a) { send(column_picker_event::Reset {}, a); });
     panel.child(column_box()
                     .mt(design_px(4))
                     .pt(design_px(4))
                     .border_t(gui::px(1))
                     .border_color(theme_color(&ThemePalette::border, app))
                     .child(std::move(reset)));
-    return panel;
+    // Cut to the window or to its own height, the entries scroll and their bar says so.
+    return with_menu_scroll_sign(std::move(panel), gui::ElementId(picker.id_prefix), window, app);
 }
 
 template gui::Div column_picker_menu(ColumnPicker<storage::PositionColumnPref>, gui::Window&, gui::App&);
 template gui::Div column_picker_menu(ColumnPicker<storage::WatchlistColumnPref>, gui::Window&, gui::App&);
 template std::vector<gui::AnyElement> column_picker_rows(ColumnPickerKind<storage::PositionColumnPref> const&,
     std::string const&, ColumnPickerOwner<storage::PositionColumnPref> const&,
-    std::vector<storage::PositionColumnPref> const&, gui::App&);
+    std::vector<storage::PositionColumnPref> const&, MenuItems&, gui::App&);
 template std::vector<gui::AnyElement> column_picker_rows(ColumnPickerKind<storage::WatchlistColumnPref> const&,
     std::string const&, ColumnPickerOwner<storage::WatchlistColumnPref> const&,
-    std::vector<storage::WatchlistColumnPref> const&, gui::App&);
+    std::vector<storage::WatchlistColumnPref> const&, MenuItems&, gui::App&);
 
 } // namespace kovex::kit

@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kovex::kit {
@@ -138,9 +141,17 @@ protected:
                 if (!state.open)
                     continue;
                 bool const first = entity == &*owner;
-                auto panel = positions_column_menu(
-                    first ? "pos-columns-menu" : "other-columns-menu", state.columns, 3, std::nullopt, *entity, w, app);
-                panel.left(gui::px(first ? 8 : 400)).top(gui::px(8));
+                std::string const prefix = first ? "pos-columns-menu" : "other-columns-menu";
+                // The owner's chooser registered with the kit's menus under its prefix, as its
+                // owners do, so that it has the keys.
+                if (first)
+                    entity->update(app, [&](PickerOwner&, gui::Context<PickerOwner>& cx) {
+                        register_menu(
+                            prefix, w, cx, [](PickerOwner const& p) { return p.open; },
+                            [](PickerOwner& p, gui::Context<PickerOwner>&) { p.open = false; });
+                    });
+                auto panel = positions_column_menu(prefix, state.columns, 3, std::nullopt, *entity, w, app);
+                panel.absolute().left(gui::px(first ? 8 : 400)).top(gui::px(8));
                 page.child(std::move(panel));
             }
             // A column of the owner's table header, dragged as the header drags it.
@@ -157,6 +168,19 @@ protected:
         });
     }
     PickerOwner const& state() { return owner->read(t.app()); }
+    // The row the keys highlight, by the background only it has: "all", an entry's index or "reset".
+    std::optional<std::string> highlighted()
+    {
+        std::optional<std::string> found;
+        std::vector<std::string> rows { "all", "reset" };
+        for (std::size_t i = 0; i < state().columns.size(); ++i)
+            rows.push_back(std::to_string(i));
+        for (auto const& row : rows)
+            if (auto const* shown = t.element(*window, gui::ElementId("pos-columns-menu-" + row));
+                shown && shown->style.background)
+                found = row;
+        return found;
+    }
     gui::Point<gui::Pixels> at(std::string const& id)
     {
         auto const b = t.bounds(*window, gui::ElementId(id)).value_or(gui::Bounds {});
@@ -203,6 +227,65 @@ TEST_F(ColumnPickerTest, ListsEveryEntryAndScrollsWhenTheyDoNotFit)
     EXPECT_LT(reset.origin.y + reset.size.height / 2, panel.origin.y + panel.size.height);
     t.click(*window, at("pos-columns-menu-reset"));
     EXPECT_EQ(state().received, std::vector<Event> { column_picker_event::Reset {} });
+}
+
+TEST_F(ColumnPickerTest, CutToItsHeightItDrawsTheMenusScrollSignOverItsEntries)
+{
+    open(storage::default_position_column_prefs());
+    auto const panel = t.bounds(*window, "pos-columns-menu").value_or(gui::Bounds {});
+    auto const bar = t.bounds(*window, gui::ElementId("pos-columns-menu").with_suffix("menu-scrollbar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(panel.contains(bar->center())) << "over the panel";
+    t.advance_clock(std::chrono::seconds(5));
+    t.run_until_parked();
+    auto const thumbs = testing::scroll_thumbs(*window, panel, ScrollbarAxis::Vertical);
+    ASSERT_EQ(thumbs.size(), 1U) << "still drawn long after it opened";
+    EXPECT_LT(thumbs.front().size.height, bar->size.height * 0.75f) << "thirty entries in room for about fifteen";
+    EXPECT_GT(thumbs.front().left(), panel.right() - 16) << "at the panel's right edge";
+}
+
+TEST_F(ColumnPickerTest, DownUpAndEnterToggleTheHighlightedRowAndKeepItOpenWhileHomeAndEndPassOn)
+{
+    open(five());
+    EXPECT_FALSE(highlighted()) << "it opens with no row highlighted";
+    struct Step {
+        char const* key;
+        bool taken;
+        std::optional<std::string> highlighted;
+    };
+    for (auto const& [key, taken, expected] : std::vector<Step> {
+             { "down", true, "all" },
+             { "down", true, "0" },
+             { "down", true, "1" },
+             { "home", false, "1" }, // for a text field in the chooser
+             { "end", false, "1" },
+             { "up", true, "0" },
+             { "up", true, "all" },
+             { "up", true, "reset" }, // round from the first to the last
+             { "down", true, "all" },
+             { "down", true, "0" },
+             { "down", true, "1" },
+             { "down", true, "2" },
+         }) {
+        EXPECT_EQ(t.press(*window, key), taken) << key;
+        EXPECT_EQ(highlighted(), expected) << key;
+    }
+    EXPECT_TRUE(t.press(*window, "enter"));
+    EXPECT_TRUE(t.press(*window, "enter"));
+    std::vector<Event> const toggles { column_picker_event::Toggle<PositionColumn> { PositionColumn::AvgCost },
+        column_picker_event::Toggle<PositionColumn> { PositionColumn::AvgCost } };
+    EXPECT_EQ(state().received, toggles) << "Enter toggles the highlighted entry's column, each time";
+    EXPECT_TRUE(state().open) << "and the chooser stays open";
+    EXPECT_EQ(highlighted(), "2");
+    t.press(*window, "up");
+    t.press(*window, "up");
+    t.press(*window, "up");
+    t.press(*window, "enter");
+    EXPECT_EQ(state().received.back(), Event(column_picker_event::SetAll { false }));
+    t.press(*window, "up");
+    t.press(*window, "enter");
+    EXPECT_EQ(state().received.back(), Event(column_picker_event::Reset {}));
+    EXPECT_TRUE(state().open);
 }
 
 TEST_F(ColumnPickerTest, AnEntryDroppedOnAnotherOfTheSameChooserMovesThere)

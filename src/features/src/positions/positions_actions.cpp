@@ -7,6 +7,7 @@
 #include <kovex/features/shared/table_zoom.h>
 #include <kovex/kit/column_picker/column_picker_event.h>
 #include <kovex/kit/prim/menu_dismiss.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <algorithm>
@@ -264,6 +265,9 @@ void handle_positions_table_event(PositionsView& view, kit::TableEvent const& ev
                        if (kit::menu_just_dismissed(columns_menu_id, cx))
                            return;
                        view.columns_menu_open = !view.columns_menu_open;
+                       // It opens with no row highlighted, whatever row its last opening ended on.
+                       if (view.columns_menu_open)
+                           kit::clear_menu_highlight(cx.entity_id(), columns_menu_id, cx.app());
                        cx.notify();
                    },
                    [](ev::EndReached const&) {},

@@ -3,6 +3,7 @@
 
 #include <kovex/core/text.h>
 #include <kovex/features/watchlist/watchlist_edits.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <fmt/format.h>
@@ -57,6 +58,8 @@ void open_watchlist_set_editor(WatchlistView& view, gui::Window& window, gui::Co
     auto const name = core::matching_column_set(user_sets, {}, columns).value_or("");
     view.set_editor_open = true;
     view.set_error.reset();
+    // Enter in the name field saves: no chooser row stays highlighted to take it first.
+    kit::clear_menu_highlight(cx.entity_id(), "wl-columns-menu", cx.app());
     fill_field(view.set_name_input, name, SelectText::No, window, cx.app());
     cx.notify();
 }

@@ -387,6 +387,9 @@ gui::AnyElement render_watchlist_header(WatchlistView& view, gui::Window& window
                     .on_click(on_view_click(self, [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                         if (!kit::menu_just_dismissed(columns_menu_id, vcx))
                             v.columns_menu_open = !v.columns_menu_open;
+                        // It opens with no row highlighted, whatever row its last opening ended on.
+                        if (v.columns_menu_open)
+                            kit::clear_menu_highlight(vcx.entity_id(), columns_menu_id, vcx.app());
                         vcx.notify();
                     })));
         toolbar.child(

@@ -427,14 +427,22 @@ TEST(WatchlistHeader, TheListMenuSwitchesListsAndModes)
     EXPECT_TRUE(w.shows("wl-table-area"));
 }
 
-TEST(WatchlistHeader, TheColumnMenuListsTheSetsAndAppliesOne)
+// A watchlist of one list in the columns view, its column menu open.
+void open_column_menu(DrawnWatchlist& w)
 {
-    DrawnWatchlist w;
     w.mode(storage::WatchlistViewMode::Columns);
     w.lists({ list(1, "Default", { "AAPL" }) });
     w.redraw();
     w.click("wl-columns");
     ASSERT_TRUE(w.shows("wl-columns-menu"));
+}
+
+TEST(WatchlistHeader, TheColumnMenuListsTheSetsAndAppliesOne)
+{
+    DrawnWatchlist w;
+    open_column_menu(w);
+    if (HasFatalFailure())
+        return;
     for (auto const* id : { "wl-set-1000", "wl-set-1004", "wl-set-new" })
         EXPECT_TRUE(w.shows(id)) << id;
     w.click("wl-set-1001");
@@ -443,6 +451,52 @@ TEST(WatchlistHeader, TheColumnMenuListsTheSetsAndAppliesOne)
     w.click("wl-set-new");
     EXPECT_TRUE(w.read().set_editor_open);
     EXPECT_TRUE(w.shows("wl-set-save"));
+}
+
+TEST(WatchlistHeader, TheColumnMenuTakesDownUpAndEnterAndLeavesHomeAndEndToTheSetNameField)
+{
+    DrawnWatchlist w;
+    open_column_menu(w);
+    if (HasFatalFailure())
+        return;
+    auto highlighted = [&](std::string const& row) {
+        auto const* shown = w.harness.test.element(*w.drawn, gui::ElementId("wl-columns-menu-" + row));
+        return shown && shown->style.background.has_value();
+    };
+    auto press = [&](char const* key) {
+        bool const taken = w.harness.test.press(*w.drawn, key);
+        w.redraw();
+        return taken;
+    };
+    EXPECT_FALSE(highlighted("all")) << "it opens with no row highlighted";
+    EXPECT_TRUE(press("down"));
+    EXPECT_TRUE(highlighted("all"));
+    EXPECT_TRUE(press("down"));
+    EXPECT_TRUE(press("down"));
+    EXPECT_TRUE(press("up"));
+    EXPECT_TRUE(highlighted("0")) << "the first entry, \"Price\"";
+    EXPECT_TRUE(press("enter"));
+    EXPECT_FALSE(watchlist_column_list(w.read()).front().visible) << "Enter toggled \"Price\" off";
+    EXPECT_TRUE(w.read().columns_menu_open) << "and the menu stays open";
+    EXPECT_TRUE(highlighted("0"));
+
+    // The set name field has Home and End, and Enter saves the set instead of toggling a column.
+    w.click("wl-set-new");
+    ASSERT_TRUE(w.read().set_editor_open);
+    EXPECT_FALSE(highlighted("0")) << "the editor took the highlight away";
+    w.harness.test.type(*w.drawn, "ab");
+    press("home");
+    w.harness.test.type(*w.drawn, "X");
+    press("end");
+    w.harness.test.type(*w.drawn, "Y");
+    w.redraw();
+    EXPECT_EQ(*kit::input_text(w.read().set_name_input.read(w.app())), "XabY");
+    press("enter");
+    auto const sets = watchlist_user_column_sets(w.read());
+    ASSERT_EQ(sets.size(), 1U);
+    EXPECT_EQ(sets.front().name, "XabY");
+    EXPECT_FALSE(watchlist_column_list(w.read()).front().visible) << "\"Price\" stays off";
+    EXPECT_TRUE(w.read().columns_menu_open);
 }
 
 TEST(WatchlistHeader, ASavedSetsDeleteButtonNamesItsActionInATooltip)

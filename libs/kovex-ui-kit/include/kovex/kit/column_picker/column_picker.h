@@ -7,6 +7,7 @@
 #include <kovex/kit/column_picker/column_drag.h>
 #include <kovex/kit/column_picker/column_picker_event.h>
 
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/storage/prefs/prefs_enums.h>
 
 #include <gui/app.h>
@@ -75,14 +76,16 @@ struct ColumnPicker {
     ColumnPickerOwner<Pref> owner;
 };
 
-// The panel with its id set; the owner places it (a drop-down menu).
+// The panel with its id set, inside the box that draws its scroll bar while its entries do not
+// all fit; the owner places the box (a drop-down menu). The owner registers the open chooser
+// with the kit's menus under the prefix, and its entries then take Down, Up and Enter.
 template<typename Pref>
 gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui::App& app);
 
-// One entry row per list entry, in list order.
+// One entry row per list entry, in list order, each one of the menu's items for its keys.
 template<typename Pref>
 std::vector<gui::AnyElement> column_picker_rows(ColumnPickerKind<Pref> const& kind, std::string const& prefix,
-    ColumnPickerOwner<Pref> const& owner, std::vector<Pref> const& columns, gui::App& app);
+    ColumnPickerOwner<Pref> const& owner, std::vector<Pref> const& columns, MenuItems& keys, gui::App& app);
 
 gui::Div column_check_box(bool ticked, gui::App& app);
 
