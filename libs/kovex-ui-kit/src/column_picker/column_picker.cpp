@@ -29,6 +29,9 @@ namespace {
 
 constexpr float panel_width_px = 220;
 constexpr float panel_max_height_px = 440;
+// With the rows' own 8 px on the right, this keeps the check boxes clear of the scroll sign's
+// bar and of the 16 px strip beside the panel's edge where it takes presses.
+constexpr float scroll_sign_room_px = 10;
 
 gui::Hsla popover_text(gui::App& app)
 {
@@ -169,6 +172,7 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
         .occlude()
         .w(design_px(panel_width_px))
         .max_h(design_px(panel_max_height_px))
+        .pr(design_px(scroll_sign_room_px))
         .overflow_y_scroll()
         .on_mouse_down_out(
             [owner = picker.owner, menu_id = picker.id_prefix](gui::MouseDownEvent const&, gui::Window&, gui::App& a) {

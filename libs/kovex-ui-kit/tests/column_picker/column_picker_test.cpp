@@ -242,6 +242,15 @@ TEST_F(ColumnPickerTest, CutToItsHeightItDrawsTheMenusScrollSignOverItsEntries)
     ASSERT_EQ(thumbs.size(), 1U) << "still drawn long after it opened";
     EXPECT_LT(thumbs.front().size.height, bar->size.height * 0.75f) << "thirty entries in room for about fifteen";
     EXPECT_GT(thumbs.front().left(), panel.right() - 16) << "at the panel's right edge";
+
+    // The check boxes stand clear of the bar and of the strip where it takes presses.
+    auto const toggle = t.bounds(*window, "pos-columns-menu-toggle-0").value_or(gui::Bounds {});
+    float const box_right = toggle.right() - 8;
+    EXPECT_LT(box_right, thumbs.front().left()) << "the first entry's check box ends left of the bar";
+    t.click(*window, { box_right - 1, toggle.center().y });
+    EXPECT_EQ(
+        state().received, std::vector<Event> { column_picker_event::Toggle<PositionColumn> { PositionColumn::Qty } })
+        << "a click at the check box's right edge toggles its column";
 }
 
 TEST_F(ColumnPickerTest, DownUpAndEnterToggleTheHighlightedRowAndKeepItOpenWhileHomeAndEndPassOn)
