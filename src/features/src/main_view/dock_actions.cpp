@@ -3,7 +3,9 @@
 
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/main_view/chart_sync_limit.h>
+#include <kovex/features/main_view/dock_add_menu.h>
 #include <kovex/features/main_view/focus_upkeep.h>
+#include <kovex/kit/prim/menu_keys.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 #include <kovex/storage/stores.h>
 
@@ -97,10 +99,14 @@ void select_dock_tab(MainView& view, std::uint64_t island_id, std::size_t index,
 
 void toggle_dock_add_menu(MainView& view, std::uint64_t island, gui::Context<MainView>& cx)
 {
-    if (view.add_menu_island == island)
+    if (view.add_menu_island == island) {
         view.add_menu_island.reset();
-    else
+    } else {
+        // One registration serves every island's menu: this one starts unhighlighted, whatever
+        // row another island's menu ended on.
         view.add_menu_island = island;
+        kit::clear_menu_highlight(cx.entity_id(), add_menu_id, cx.app());
+    }
     cx.notify();
 }
 

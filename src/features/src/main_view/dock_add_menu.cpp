@@ -31,7 +31,6 @@ namespace {
 using kit::theme_color;
 using kit::ThemePalette;
 
-constexpr std::string_view add_menu_id = "dock-add-menu";
 // The menu stays clear of the title bar above and 8 px inside the window's other sides.
 constexpr gui::Edges<gui::Pixels> add_menu_window_margins { 46, 8, 8, 8 };
 

@@ -223,6 +223,40 @@ TEST(DockWorkspace, TheAddMenuTakesTheKeysWhereverThePointerIs)
     EXPECT_TRUE(added) << "the second row's widget is in the island";
 }
 
+TEST(DockWorkspace, EachAddMenuOpensWithNoRowHighlightedWhateverRowAnotherIslandsMenuEndedOn)
+{
+    Workspace w({ .dock = std::nullopt, .size = { 1600, 900 }, .seed = {} });
+    w.sign_in();
+    auto open = [&](std::uint64_t island) {
+        w.test().click(w.window(), gui::ElementId("island-" + std::to_string(island) + "-add"));
+        w.test().advance_clock(std::chrono::milliseconds(500));
+        w.redraw();
+        EXPECT_EQ(w.view().add_menu_island, island);
+    };
+    auto highlighted = [&](std::uint64_t island) {
+        std::vector<core::PanelKind> rows;
+        for (auto const kind : add_menu_kinds)
+            if (auto const* row = w.test().element(w.window(), gui::ElementId(add_menu_row_id(island, kind)));
+                row && row->style.background)
+                rows.push_back(kind);
+        return rows;
+    };
+    open(7);
+    for (auto const* key : { "down", "down" })
+        EXPECT_TRUE(w.test().press(w.window(), key)) << key;
+    w.redraw();
+    ASSERT_EQ(highlighted(7), std::vector { add_menu_kinds[1] });
+    // Straight from island 7's menu left on a row to island 1's, and back to island 7's.
+    open(1);
+    EXPECT_TRUE(highlighted(1).empty()) << "island 1's menu starts unhighlighted";
+    auto const layout = w.view().dock;
+    w.test().press(w.window(), "enter");
+    w.redraw();
+    EXPECT_EQ(w.view().dock, layout) << "Enter with no row highlighted adds nothing";
+    open(7);
+    EXPECT_TRUE(highlighted(7).empty()) << "island 7's menu starts unhighlighted again";
+}
+
 TEST(DockWorkspace, EveryAddMenuRowShowsItsKindsIconInTheMutedColour)
 {
     Workspace w({ .dock = std::nullopt, .size = { 1600, 900 }, .seed = {} });

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kovex::features {
 
@@ -20,6 +21,9 @@ inline constexpr std::array<core::PanelKind, core::panel_kind_count> add_menu_ki
     core::PanelKind::Watchlist, core::PanelKind::OptionChain, core::PanelKind::Chart, core::PanelKind::Positions,
     core::PanelKind::OrderHistory, core::PanelKind::ActiveTrader, core::PanelKind::Level2, core::PanelKind::TimeSales,
     core::PanelKind::OrderEntry, core::PanelKind::Tv, core::PanelKind::News };
+
+// Every island's menu is this one registration with the kit's menu keys.
+inline constexpr std::string_view add_menu_id = "dock-add-menu";
 
 // "add-7-OptionChain".
 std::string add_menu_row_id(std::uint64_t island, core::PanelKind kind);
