@@ -250,8 +250,8 @@ TEST_F(TerminalOnScreen, TheMainChartsLastBarFollowsTheFeedAndItsBuyButtonPlaces
         }))
         << "the newest bar changed " << changes << " time(s)";
 
-    // The kit's bar ends with the quantity (1), Buy and Sell. Buy's centre stays on it when it
-    // asks for the second click: "Confirm buy" is wider and grows leftwards.
+    // The kit's bar ends with the quantity (1), Buy and Sell. Buy keeps its place when it asks
+    // for the second click: it is as wide as "Confirm buy" from the start.
     auto const controls = bar_controls_from_right(previous, page);
     ASSERT_GE(controls.size(), 2u);
     auto const buy = controls[1];
@@ -263,18 +263,23 @@ TEST_F(TerminalOnScreen, TheMainChartsLastBarFollowsTheFeedAndItsBuyButtonPlaces
     // The demo account's history is in the book already.
     auto const before_order = count_orders(sandbox_orders());
     click_buy();
-    // The first click only asks for the second: the button reads "Confirm buy".
+    // The first click only asks for the second: the button reads "Confirm buy" in the place
+    // where it read "Buy", and neither it nor Sell moves.
     auto const confirm_png = desktop.artefact("web-chart-confirm.png");
-    std::pair<int, int> armed;
+    WindowGeometry const buy_label { buy.first, page.y + 4, buy.second - buy.first + 1, kit_bar_height - 8 };
+    std::vector<std::pair<int, int>> armed;
+    int relabelled = 0;
     EXPECT_TRUE(wait_until(10s,
         [&] {
             if (!desktop.screenshot(confirm_png))
                 return false;
-            auto const now = bar_controls_from_right(QImage(QString::fromStdString(confirm_png.string())), page);
-            armed = now.size() == 2 ? now[1] : std::pair { 0, 0 };
-            return armed.second - armed.first > buy.second - buy.first + 20;
+            QImage const now(QString::fromStdString(confirm_png.string()));
+            armed = bar_controls_from_right(now, page);
+            relabelled = changed_pixels(previous, now, buy_label);
+            return relabelled >= 20;
         }))
-        << "Buy did not ask for a second click: " << armed.first << " to " << armed.second;
+        << "Buy did not ask for a second click: " << relabelled << " pixels of its label changed";
+    EXPECT_EQ(armed, std::vector(controls.begin(), controls.begin() + 2)) << "Buy and Sell kept their places";
     EXPECT_EQ(count_orders(sandbox_orders()).all, before_order.all) << "an order was sent before the second click";
     EXPECT_EQ(order_requests(launcher.err()), 0u);
     click_buy();
