@@ -5,7 +5,7 @@
 
 #include <kovex/core/json.h>
 #include <kovex/core/linked_orders/advanced_order.h>
-#include <kovex/core/market/watchlist_csv.h>
+#include <kovex/core/market/outside_symbol.h>
 #include <kovex/core/orders/order_gate.h>
 #include <kovex/core/text.h>
 
@@ -109,7 +109,7 @@ tl::expected<Json, std::string> rewritten_body(Json const& read, std::span<PageM
             return tl::unexpected("The order's " + std::string(member.key)
                 + (member.value == MemberValue::Text ? " must be a text" : " must be a number"));
         if (member.key == "symbol") {
-            auto symbol = core::normalize_import_symbol(value->get_ref<std::string const&>());
+            auto symbol = core::normalize_outside_symbol(value->get_ref<std::string const&>());
             if (!symbol)
                 return tl::unexpected(std::string("The order's symbol is not a symbol"));
             body[std::string(member.key)] = std::move(*symbol);

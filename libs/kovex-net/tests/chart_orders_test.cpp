@@ -91,6 +91,9 @@ TEST(ChartOrders, APagesPlaceReplaceAndCancelAreRefusedWithTheirTextOrSentAsWrit
             "The order's symbol is not a symbol" },
         { "/v1/orders/cancel", R"({"origClOrdId":"C-1","symbol":"kvxa"})", R"({"origClOrdId":"C-1","symbol":"KVXA"})",
             "" },
+        // An index the chart shows is a symbol (its options' orders name it).
+        { "/v1/orders/cancel", R"({"origClOrdId":"C-1","symbol":"$spx"})", R"({"origClOrdId":"C-1","symbol":"$SPX"})",
+            "" },
         { "/v1/orders", R"({"symbol":7,"qty":"1","type":"MARKET"})", "", "The order's symbol must be a text" },
         { "/v1/orders/cancel", R"({"origClOrdId":["A1","B2"]})", "", "The order's origClOrdId must be a text" },
         { "/v1/orders/cancel", R"({"origClOrdId":"C-1","strikePrice":{"a":1}})", "",

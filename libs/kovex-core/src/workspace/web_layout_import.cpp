@@ -1,7 +1,7 @@
 // Converting a shared web workspace (a board of widget and group shapes) into canvas windows.
 #include <kovex/core/workspace/web_layout_import.h>
 
-#include <kovex/core/market/watchlist_csv.h>
+#include <kovex/core/market/outside_symbol.h>
 #include <kovex/core/text.h>
 
 #include <nlohmann/json.hpp>
@@ -108,7 +108,7 @@ std::optional<std::string> symbol_text(Json const& value)
 {
     if (!value.is_string())
         return std::nullopt;
-    return normalize_import_symbol(value.get_ref<std::string const&>());
+    return normalize_outside_symbol(value.get_ref<std::string const&>());
 }
 
 std::optional<std::string> shape_symbol(Json const& props)

@@ -1,7 +1,7 @@
 // The records of dock_presets.json, each described once by its member table.
 #include <kovex/storage/dock_presets/dock_preset_records.h>
 
-#include <kovex/core/market/watchlist_csv.h>
+#include <kovex/core/market/outside_symbol.h>
 #include <kovex/storage/stored_record.h>
 
 #include <cstdint>
@@ -63,7 +63,7 @@ ReadResult<PresetContent> read_preset_content(Value const& members)
     // The preset's symbol passes the rule every outside symbol passes (presets come from cloud
     // sync too); one that is no symbol is left out.
     if (content.symbol)
-        content.symbol = core::normalize_import_symbol(*content.symbol);
+        content.symbol = core::normalize_outside_symbol(*content.symbol);
     return content;
 }
 

@@ -3,7 +3,7 @@
 
 #include <kovex/core/fs_atomic.h>
 #include <kovex/core/log.h>
-#include <kovex/core/market/watchlist_csv.h>
+#include <kovex/core/market/outside_symbol.h>
 #include <kovex/storage/cloud_sync/cloud_sync.h>
 #include <kovex/storage/codec.h>
 #include <kovex/storage/paths.h>
@@ -358,7 +358,7 @@ void repair(CanvasLayout& layout, std::optional<std::uint64_t> largest_kept, flo
     // The windows' symbols pass the rule every outside symbol passes (the file may come from
     // cloud sync): one that is no symbol is dropped and its window starts without one.
     for (auto entry = layout.symbols.begin(); entry != layout.symbols.end();) {
-        if (auto symbol = core::normalize_import_symbol(entry->second)) {
+        if (auto symbol = core::normalize_outside_symbol(entry->second)) {
             entry->second = std::move(*symbol);
             ++entry;
         } else {

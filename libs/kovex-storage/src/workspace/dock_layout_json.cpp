@@ -3,7 +3,7 @@
 
 #include "dock_json_words.h"
 
-#include <kovex/core/market/watchlist_csv.h>
+#include <kovex/core/market/outside_symbol.h>
 #include <kovex/core/workspace/dock_legacy_layout.h>
 #include <kovex/core/workspace/dock_repair.h>
 #include <kovex/storage/stored_file.h>
@@ -71,7 +71,7 @@ std::map<core::TabId, std::string> read_symbols(Node node)
         if (!tab || !value.is_string())
             continue;
         // The rule every outside symbol passes: the file may come from cloud sync.
-        if (auto symbol = core::normalize_import_symbol(value.get_ref<std::string const&>()))
+        if (auto symbol = core::normalize_outside_symbol(value.get_ref<std::string const&>()))
             symbols.insert_or_assign(*tab, std::move(*symbol));
     }
     return symbols;

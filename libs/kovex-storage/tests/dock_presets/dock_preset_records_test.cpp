@@ -156,7 +156,7 @@ TEST(DockPresetRecord, ItsSymbolPassesTheRuleOfEveryOutsideSymbol)
         std::optional<std::string> kept;
     };
     for (auto const& [symbol, kept] :
-        std::vector<Case> { { " spy ", "SPY" }, { "nasdaq:kvxa", "KVXA" },
+        std::vector<Case> { { " spy ", "SPY" }, { "nasdaq:kvxa", "KVXA" }, { "$spx", "$SPX" },
             { "KVXA\r\n" + std::string(10'000, 'X'), std::nullopt }, { "=1+2", std::nullopt }, { "", std::nullopt } }) {
         Json text = Json::parse(R"({"id": "a", "name": "n", "layout": null})");
         text["symbol"] = symbol;

@@ -157,16 +157,17 @@ TEST(CanvasLayoutFile, WindowSymbolsPassTheRuleOfEveryOutsideSymbol)
     // A layout from cloud sync is read as the local file is: a window's symbol that is no
     // symbol is dropped, the others take their clean form.
     Json windows = Json::array();
-    for (std::uint64_t id = 1; id <= 6; ++id)
+    for (std::uint64_t id = 1; id <= 7; ++id)
         windows.push_back(window_json(id, "Chart"));
     Json const file { { "windows", windows },
         { "symbols",
             { { "1", "KVXA\r\n" + std::string(10'000, 'X') }, { "2", " nasdaq:kvxa " }, { "3", "=HYPERLINK(\"x\")" },
-                { "4", "AB$C" }, { "5", "AAPL240315C00150000" }, { "6", "" } } } };
+                { "4", "AB$C" }, { "5", "AAPL240315C00150000" }, { "6", "" }, { "7", "$SPX" } } } };
     auto const layout = parse_canvas_layout(file.dump(), 1.0F);
     ASSERT_TRUE(layout) << layout.error().message;
-    EXPECT_EQ(layout->symbols, (std::map<std::uint64_t, std::string> { { 2, "KVXA" }, { 5, "AAPL240315C00150000" } }));
-    EXPECT_EQ(layout->windows.size(), 6u) << "every window stays";
+    EXPECT_EQ(layout->symbols,
+        (std::map<std::uint64_t, std::string> { { 2, "KVXA" }, { 5, "AAPL240315C00150000" }, { 7, "$SPX" } }));
+    EXPECT_EQ(layout->windows.size(), 7u) << "every window stays";
 }
 
 TEST(CanvasLayoutFile, RefusesTextsThatBreakItsRulesOrLimitsWhole)

@@ -320,10 +320,13 @@ TEST(DockLayoutReading, RepairsWhatItReads)
     // They pass the rule of every outside symbol (the file may come from cloud sync): what is
     // no symbol is left out, the others take their clean form.
     auto const outside = parse_dock_layout(
-        R"({"root": {"type": "island", "id": 1, "tabs": ["Level2", "TimeSales", "News", "Watchlist"]}, "symbols": {"Level2": "KVXA\r\n)"
-        + std::string(10'000, 'X') + R"(", "TimeSales": "nasdaq:kvxb", "News": "=1+2", "Watchlist": "AB$C"}})");
+        R"({"root": {"type": "island", "id": 1, "tabs": ["Level2", "TimeSales", "News", "Watchlist", "OptionChain"]}, "symbols": {"Level2": "KVXA\r\n)"
+        + std::string(10'000, 'X')
+        + R"(", "TimeSales": "nasdaq:kvxb", "News": "=1+2", "Watchlist": "AB$C", "OptionChain": " $spx"}})");
     ASSERT_TRUE(outside);
-    EXPECT_EQ(outside->symbols, (std::map<TabId, std::string> { { { PanelKind::TimeSales, 0 }, "KVXB" } }));
+    EXPECT_EQ(outside->symbols,
+        (std::map<TabId, std::string> {
+            { { PanelKind::TimeSales, 0 }, "KVXB" }, { { PanelKind::OptionChain, 0 }, "$SPX" } }));
     auto const not_an_object
         = parse_dock_layout(R"({"root": {"type": "island", "id": 1, "tabs": ["Level2"]}, "symbols": ["KVXA"]})");
     ASSERT_TRUE(not_an_object);

@@ -1,7 +1,7 @@
 // Reading the chart page's messages.
 #include <kovex/features/web_chart/page_messages.h>
 
-#include <kovex/core/market/watchlist_csv.h>
+#include <kovex/core/market/outside_symbol.h>
 #include <kovex/storage/chart_state/chart_state_store.h>
 
 #include <limits>
@@ -46,7 +46,7 @@ std::optional<std::int64_t> signed_member(Json const& object, std::string_view k
 std::optional<std::string> page_symbol(Json const& object)
 {
     auto const text = core::json_get_string(object, "symbol");
-    return text ? core::normalize_import_symbol(*text) : std::nullopt;
+    return text ? core::normalize_outside_symbol(*text) : std::nullopt;
 }
 
 template<typename Message>
@@ -109,7 +109,7 @@ std::optional<ChartPageMessage> read_watchlist_save(Json const& object)
         std::vector<std::string> kept;
         kept.reserve(list.symbols.size());
         for (auto const& symbol : list.symbols)
-            if (auto clean = core::normalize_import_symbol(symbol))
+            if (auto clean = core::normalize_outside_symbol(symbol))
                 kept.push_back(std::move(*clean));
         list.symbols = std::move(kept);
     }

@@ -122,7 +122,7 @@ TEST(ChartPageMessages, WatchlistSaveReadsNewListsAndActiveId)
 TEST(ChartPageMessages, WatchlistSaveDropsOnlyTheEntriesThatAreNoSymbolAndKeepsTheLists)
 {
     Json message = Json::parse(R"json({"t":"watchlistSave","active":7,"lists":[
-        {"id":7,"name":"A","symbols":["SPY","=1+2","KVXA\r\n","","AB$C"," nasdaq:aapl"]},
+        {"id":7,"name":"A","symbols":["SPY","=1+2","KVXA\r\n","","AB$C"," nasdaq:aapl","$SPX"]},
         {"id":null,"name":"B","symbols":["=HYPERLINK(\"http://x\")"]}]})json");
     message["lists"][0]["symbols"].push_back(std::string(10'000, 'K'));
     message["lists"][0]["symbols"].push_back("msft");
@@ -130,7 +130,7 @@ TEST(ChartPageMessages, WatchlistSaveDropsOnlyTheEntriesThatAreNoSymbolAndKeepsT
     auto const save = read_as<page::WatchlistSave>(text);
     ASSERT_EQ(save.lists.size(), 2u) << text;
     EXPECT_EQ(save.lists[0].id, 7);
-    EXPECT_EQ(save.lists[0].symbols, (std::vector<std::string> { "SPY", "KVXA", "AAPL", "MSFT" }));
+    EXPECT_EQ(save.lists[0].symbols, (std::vector<std::string> { "SPY", "KVXA", "AAPL", "$SPX", "MSFT" }));
     EXPECT_EQ(save.lists[1].name, "B");
     EXPECT_TRUE(save.lists[1].symbols.empty());
     EXPECT_EQ(save.active, 7);

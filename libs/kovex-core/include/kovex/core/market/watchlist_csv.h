@@ -69,8 +69,8 @@ WatchlistCsvImport parse_watchlist_csv(std::string_view text);
 
 // The upper-cased symbol after the last ":" ("NASDAQ:aapl" gives "AAPL") when it is an
 // option symbol or a stock symbol of at most 24 bytes (letters, digits, "-", ".", "/", "^");
-// none for a spreadsheet formula (a text beginning with "="). Every symbol that comes in from
-// outside (a CSV file, a shared layout, the web chart page) passes this one rule.
+// none for a spreadsheet formula (a text beginning with "="). The rule of every other outside
+// symbol (outside_symbol.h) is built on it.
 std::optional<std::string> normalize_import_symbol(std::string_view field);
 
 // Whether the cell's text is a spreadsheet formula: it begins with "=".
