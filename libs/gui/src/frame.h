@@ -70,6 +70,9 @@ struct PaintContext {
     ViewStack views;
     // The dispatch nodes of the elements being painted, innermost last (0 is the window's).
     std::vector<std::size_t> dispatch_nodes { 0 };
+    // For each deferred content being painted, innermost last: the size of `dispatch_nodes`
+    // with its anchor node pushed, where its own first nodes open.
+    std::vector<std::size_t> deferred_depths;
     // Elements with state styles asking for their key, counted per global id in the frame. Its
     // nodes come from a pool of its own, so that a frame takes back those of the last one.
     std::pmr::unsynchronized_pool_resource state_ordinal_memory;
@@ -123,6 +126,8 @@ struct DispatchNode {
         Bounds viewport;
     };
     std::optional<Scroller> scroller;
+    // The first node of deferred content: it paints outside the scrolled elements above it.
+    bool deferred_root { false };
 };
 
 // A hash of the first parts of a global id, equal for equal parts: `path_hash_start` for no

@@ -567,6 +567,16 @@ void Window::defer_draw(AnyElement& element, std::size_t priority)
         text_style(), rem_size(), opacity(), context.views });
 }
 
+void Window::place_deferred_dispatch(AnyElement const& element)
+{
+    m_thread.check();
+    auto& deferred = m_next_frame->deferred;
+    auto const found = std::find_if(
+        deferred.begin(), deferred.end(), [&](detail::DeferredDraw const& draw) { return draw.element == &element; });
+    if (found != deferred.end())
+        found->dispatch_node = m_context->dispatch_nodes.back();
+}
+
 void Window::request_animation_frame()
 {
     m_next_frame->animation_frame_requested = true;
@@ -693,7 +703,9 @@ void Window::in_deferred_context(detail::DeferredDraw const& draw, std::function
     context.masks.push_back(std::nullopt);
     context.opacities.push_back(draw.opacity);
     context.dispatch_nodes.push_back(draw.dispatch_node);
+    context.deferred_depths.push_back(context.dispatch_nodes.size());
     with_absolute_element_offset(draw.offset, fn);
+    context.deferred_depths.pop_back();
     context.dispatch_nodes.pop_back();
     context.opacities.pop_back();
     context.masks.pop_back();

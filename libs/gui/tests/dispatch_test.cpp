@@ -1,6 +1,7 @@
 // Key dispatch through the headless harness: focus, key listeners in both phases, bindings
 // of the key map by context, actions passed on, keystroke interceptors and sequences.
 #include <gui/elements/canvas.h>
+#include <gui/elements/deferred.h>
 #include <gui/elements/div.h>
 #include <gui/test.h>
 
@@ -204,6 +205,52 @@ TEST(KeyDispatch, KeyListenersCaptureDownAndBubbleUpAndStop)
     stop_in_capture = true;
     EXPECT_TRUE(t.press(window, "b"));
     EXPECT_EQ(log, std::vector<std::string> { "outer:b" });
+}
+
+// A field in a drop-down menu painted after the tree: keys reach it along the same path as in
+// the menu's place in the tree, and revealing it scrolls none of the containers it escapes.
+TEST(KeyDispatch, AFieldInDeferredContentHasTheContextsAndListenersAroundWhereItWasDeferred)
+{
+    TestApp t;
+    t.app().bind_keys({ binding("ctrl-k", Pressed { 1 }, "Outer") });
+    FocusHandle field;
+    ScrollHandle page;
+    std::vector<std::string> log;
+    auto listener = [&log](std::string name) {
+        return [&log, name](KeyDownEvent const& event, Window&, App&) { log.push_back(name + ":" + event.text); };
+    };
+    auto& window = t.draw({ 200, 100 }, [&] {
+        return div()
+            .id("page")
+            .key_context("Outer")
+            .size_full()
+            .overflow_y_scroll()
+            .track_scroll(page)
+            .capture_key_down(listener("outer"))
+            .on_key_down(listener("outer up"))
+            .on_action<Pressed>([&](Pressed const&, Window&, App&) { log.emplace_back("outer action"); })
+            .child(div().h(px(90)).flex_shrink_0())
+            .child(deferred(AnyElement(div().id("menu").key_context("Menu").h(px(40)).flex_shrink_0().child(
+                div().id("field").h(px(20)).track_focus(field).on_key_down(listener("field"))))));
+    });
+    field.focus(window);
+    t.run_until_parked();
+    std::vector<std::string> contexts;
+    for (auto const& context : window.context_path())
+        contexts.push_back(context.contains("Outer") ? "Outer" : context.contains("Menu") ? "Menu" : "other");
+    EXPECT_EQ(contexts, (std::vector<std::string> { "Outer", "Menu" }));
+
+    EXPECT_FALSE(t.press(window, "x"));
+    EXPECT_EQ(log, (std::vector<std::string> { "outer:x", "field:x", "outer up:x" }));
+    log.clear();
+    EXPECT_TRUE(t.press(window, "ctrl-k"));
+    EXPECT_EQ(log, (std::vector<std::string> { "outer:", "outer action" })) << "the outer context's binding";
+
+    // The field reaches out of the page's view, and out of its clip: the page stays where it is.
+    window.reveal(field);
+    t.run_until_parked();
+    EXPECT_EQ(page.offset().y, 0);
+    EXPECT_TRUE(field.is_focused(window));
 }
 
 TEST(KeyDispatch, ReleasesReachTheKeyUpListenersAlongTheFocusPath)

@@ -253,6 +253,10 @@ public:
     // Paints `element` after the whole tree, above it; higher priorities paint later. The
     // element must stay alive until the frame ends (it lives in the frame's tree).
     void defer_draw(AnyElement& element, std::size_t priority);
+    // Called where the deferred element's place in the tree paints: its content's dispatch
+    // nodes hang under the node open there (the dispatch tree is built while painting, after
+    // the deferral), so that keys reach the contexts and listeners around it.
+    void place_deferred_dispatch(AnyElement const& element);
 
     // Asks for a frame one frame interval from now, for animations; the view being drawn is
     // rendered again rather than taken from the view cache.

@@ -21,7 +21,10 @@ void Deferred::prepaint(Bounds, Window& window, App&)
     window.defer_draw(m_child, m_priority);
 }
 
-void Deferred::paint(Bounds, Window&, App&) { }
+void Deferred::paint(Bounds, Window& window, App&)
+{
+    window.place_deferred_dispatch(m_child);
+}
 
 Deferred deferred(AnyElement child)
 {

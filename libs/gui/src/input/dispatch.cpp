@@ -65,7 +65,8 @@ void Window::push_dispatch_node()
 {
     auto& nodes = m_next_frame->dispatch;
     auto& stack = m_context->dispatch_nodes;
-    m_next_frame->add_dispatch_node(stack.back());
+    auto const& deferred = m_context->deferred_depths;
+    m_next_frame->add_dispatch_node(stack.back()).deferred_root = !deferred.empty() && stack.size() == deferred.back();
     stack.push_back(nodes.size() - 1);
 }
 
@@ -671,10 +672,12 @@ std::optional<std::size_t> focused_node(std::span<detail::DispatchNode const> no
     return std::nullopt;
 }
 
-// The innermost element above the node that scrolls its content.
+// The innermost element above the node that scrolls its content; none above deferred content,
+// which paints outside them.
 std::optional<std::size_t> scroller_of(std::span<detail::DispatchNode const> nodes, std::size_t node)
 {
-    for (auto i = nodes[node].parent; i != detail::kNoDispatchParent; i = nodes[i].parent) {
+    for (auto i = node; !nodes[i].deferred_root && nodes[i].parent != detail::kNoDispatchParent;) {
+        i = nodes[i].parent;
         if (nodes[i].scroller)
             return i;
     }
