@@ -155,6 +155,18 @@ std::optional<std::pair<int, int>> last_logged_position(std::string const& log, 
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult launch_to_watchlist(TerminalDesktop& desktop, LaunchedTerminal& terminal)
+{
+    if (auto const launched = launch_with_sandbox(desktop, terminal); !launched)
+        return launched;
+    auto& log = *terminal.launcher;
+    if (auto const signed_in = sign_in_demo_user(desktop, log, terminal.window, false); !signed_in)
+        return signed_in;
+    if (!wait_until(30s, [&] { return log.err().find("watchlist shows 4 symbol(s)") != std::string::npos; }))
+        return ::testing::AssertionFailure() << "the watchlist did not show its symbols: " << log.err();
+    return ::testing::AssertionSuccess();
+}
+
 void choose_sidebar_ticket(TerminalDesktop const& desktop)
 {
     auto const folder = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal";

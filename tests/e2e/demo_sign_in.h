@@ -44,6 +44,10 @@ std::optional<DemoUser> demo_user(std::string const& launcher_out);
 ::testing::AssertionResult sign_in_demo_user(
     TerminalDesktop& desktop, ChildProcess& launcher, std::string const& window, bool screenshots);
 
+// Launches the terminal with the sandbox, signs the demo user in and waits until the
+// watchlist shows the sandbox's four symbols.
+::testing::AssertionResult launch_to_watchlist(TerminalDesktop& desktop, LaunchedTerminal& terminal);
+
 // The same for a terminal started apart from its back end: the user comes from the sandbox's
 // output, the sign-in steps from the terminal's log.
 ::testing::AssertionResult sign_in_user(TerminalDesktop& desktop, DemoUser const& user, ChildProcess& terminal,

@@ -51,11 +51,8 @@ TEST_F(ScaledScreen, AFiveThousandSymbolWatchlistImportedFromCsvScrollsUnderTheW
     }
 
     LaunchedTerminal terminal;
-    ASSERT_TRUE(launch_with_sandbox(desktop, terminal));
+    ASSERT_TRUE(launch_to_watchlist(desktop, terminal));
     auto& log = *terminal.launcher;
-    ASSERT_TRUE(sign_in_demo_user(desktop, log, terminal.window, false));
-    ASSERT_TRUE(wait_until(30s, [&] { return log.err().find("watchlist shows 4 symbol(s)") != std::string::npos; }))
-        << log.err();
     ASSERT_TRUE(wait_until(30s, [&] { return last_logged_position(log.err(), "watchlist list picker").has_value(); }))
         << log.err();
     std::this_thread::sleep_for(2s); // the intro is gone

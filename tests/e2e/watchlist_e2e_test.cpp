@@ -6,15 +6,19 @@
 #include "demo_sign_in.h"
 #include "terminal_desktop.h"
 
+#include <kovex/storage/prefs/prefs_record.h>
 #include <kovex/testing/virtual_display.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +131,107 @@ TEST_F(TerminalOnScreen, TheWatchlistShowsLivePricesAndATypedSymbolComesBackAfte
     EXPECT_TRUE(stop(sandbox));
     manager.signal(SIGTERM);
     manager.wait_for_exit(10s);
+}
+
+// Where the terminal keeps its preferences, as it last wrote them.
+std::optional<storage::Prefs> saved_prefs(TerminalDesktop const& desktop)
+{
+    auto const file
+        = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal" / "prefs.json";
+    std::ifstream in(file);
+    if (!in)
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto read = storage::parse_prefs_text(text.str());
+    if (!read)
+        return std::nullopt;
+    return std::move(*read);
+}
+
+std::vector<std::string> saved_set_names(TerminalDesktop const& desktop)
+{
+    std::vector<std::string> names;
+    if (auto const prefs = saved_prefs(desktop))
+        for (auto const& set : prefs->watchlist_column_sets)
+            names.push_back(set.name);
+    return names;
+}
+
+// In the column menu, "Save current as…" and a name typed, edited at both ends and saved with
+// Enter; the menu stays open, and a second name typed after a click into the field is saved too.
+void save_two_column_sets(TerminalDesktop& desktop)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(launch_to_watchlist(desktop, terminal));
+    auto& log = *terminal.launcher;
+    ASSERT_TRUE(wait_until(30s, [&] {
+        return last_logged_position(log.err(), "watchlist columns button").has_value();
+    })) << log.err();
+    std::this_thread::sleep_for(2s); // the intro is gone
+    auto const frame = desktop.geometry(terminal.window);
+    ASSERT_TRUE(frame);
+    auto const click_logged = [&](std::string const& label) {
+        auto const at = last_logged_position(log.err(), label);
+        if (!at)
+            return false;
+        desktop.xdotool("mousemove " + std::to_string(frame->x + at->first) + " "
+            + std::to_string(frame->y + at->second) + " click 1");
+        std::this_thread::sleep_for(500ms);
+        return true;
+    };
+    auto const await_logged = [&](std::string const& label) {
+        return wait_until(10s, [&] { return last_logged_position(log.err(), label).has_value(); });
+    };
+
+    auto const sets_saved = [&](std::vector<std::string> const& names) -> ::testing::AssertionResult {
+        if (wait_until(10s, [&] { return saved_set_names(desktop) == names; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << "saved sets: " << ::testing::PrintToString(saved_set_names(desktop)) << "\n"
+            << log.err();
+    };
+
+    ASSERT_TRUE(click_logged("watchlist columns button"));
+    ASSERT_TRUE(await_logged("watchlist save column set")) << "the column menu did not open\n" << log.err();
+    ASSERT_TRUE(click_logged("watchlist save column set"));
+    ASSERT_TRUE(await_logged("watchlist column set name")) << "no name field\n" << log.err();
+    desktop.xdotool("type --delay 60 'wide'");
+    desktop.xdotool("key Home");
+    desktop.xdotool("type --delay 60 'My '");
+    desktop.xdotool("key End BackSpace");
+    desktop.xdotool("type --delay 60 'E'");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("set-name-typed.png")));
+    desktop.xdotool("key Return");
+    EXPECT_TRUE(sets_saved({ "My widE" }));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("set-saved.png")));
+
+    ASSERT_TRUE(click_logged("watchlist save column set"));
+    ASSERT_TRUE(click_logged("watchlist column set name"));
+    desktop.xdotool("key ctrl+a BackSpace");
+    desktop.xdotool("type --delay 60 'Second'");
+    desktop.xdotool("key Return");
+    EXPECT_TRUE(sets_saved({ "My widE", "Second" }));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("second-set-saved.png")));
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
+class SmallScreen : public TerminalOnScreen {
+protected:
+    DesktopScreen screen() const override { return { { 1280, 720 }, 1 }; }
+};
+
+TEST_F(SmallScreen, AColumnSetNameTypedInTheColumnMenuIsSavedWithEnterAndASecondOneAfterIt)
+{
+    save_two_column_sets(desktop);
+}
+
+TEST_F(TerminalOnScreen, AColumnSetNameTypedInTheColumnMenuIsSavedWithEnterAndASecondOneAfterIt)
+{
+    save_two_column_sets(desktop);
 }
 
 } // namespace

@@ -265,6 +265,8 @@ gui::AnyElement column_set_section(WatchlistView& view, gui::Window& window, gui
     if (!view.set_editor_open) {
         auto item = kit::check_menu_item(gui::ElementId("wl-set-new"), "Save current as\u2026", false, app);
         item.text_size(design_px(12))
+            .relative()
+            .child(position_log_probe("kovex::features::watchlist::rows", "watchlist save column set"))
             .on_click(on_view_click(self, [](WatchlistView& v, gui::Window& w, gui::Context<WatchlistView>& vcx) {
                 open_watchlist_set_editor(v, w, vcx);
             }));
@@ -273,7 +275,11 @@ gui::AnyElement column_set_section(WatchlistView& view, gui::Window& window, gui
     }
     auto editor = kit::column_box();
     editor.p_x(design_px(8)).p_y(design_px(4)).gap(design_px(4));
-    editor.child(kit::input_size(kit::new_input(view.set_name_input), kit::ControlSize::Sm).into_element(window, app));
+    auto field = gui::div();
+    field.relative()
+        .child(kit::input_size(kit::new_input(view.set_name_input), kit::ControlSize::Sm).into_element(window, app))
+        .child(position_log_probe("kovex::features::watchlist::rows", "watchlist column set name"));
+    editor.child(std::move(field));
     if (view.set_error)
         editor.child(gui::div()
                          .text_size(design_px(10))
@@ -384,6 +390,8 @@ gui::AnyElement render_watchlist_header(WatchlistView& view, gui::Window& window
             toolbar.child(
                 header_icon_button(
                     "wl-columns", kit::IconName::Settings, "Columns", view.columns_menu_open, window, app)
+                    .relative()
+                    .child(position_log_probe("kovex::features::watchlist::rows", "watchlist columns button"))
                     .on_click(on_view_click(self, [](WatchlistView& v, gui::Window&, gui::Context<WatchlistView>& vcx) {
                         if (!kit::menu_just_dismissed(columns_menu_id, vcx))
                             v.columns_menu_open = !v.columns_menu_open;
