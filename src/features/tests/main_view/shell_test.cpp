@@ -2,14 +2,16 @@
 // warning shown once, the AI chat slot opening and
 // closing with its presence and its edge drag, the chat panel's own close request, the stored
 // chat width, the two inputs, the reset of the dock and the dock presets toggle, also from the
-// canvas.
+// canvas, and the keys of a field in a widget's drop-down menu.
 #include "canvas_harness.h"
 
+#include <kovex/app/actions/default_bindings.h>
 #include <kovex/core/workspace/dock_operations.h>
 #include <kovex/features/ai_chat/chat_panel.h>
 #include <kovex/features/main_view/reset_layout.h>
 #include <kovex/features/main_view/shell.h>
 #include <kovex/features/shared/activating_click.h>
+#include <kovex/kit/prim/input/input_actions.h>
 #include <kovex/storage/prefs/prefs_accessors.h>
 
 #include <gtest/gtest.h>
@@ -308,6 +310,35 @@ TEST(Shell, TheDockPresetsToggleOnTheCanvasSwitchesToTheDockFirst)
     w.redraw();
     EXPECT_FALSE(w.shows("dock-presets"));
     EXPECT_EQ(w.view().mode, core::WorkspaceMode::Dock) << "closing stays on the dock";
+}
+
+// The watchlist's column menu is drawn above the tree: the name field it opens keeps the keys,
+// however the shell redraws around it, and Enter saves the set.
+TEST(ShellFocus, TheColumnSetNameFieldOfTheWatchlistsMenuTakesTheKeysTypedIntoIt)
+{
+    Workspace w;
+    // As the program binds them at start.
+    kit::bind_text_input_keys(w.app());
+    w.app().bind_keys(app::default_key_bindings());
+    w.sign_in();
+    w.redraw();
+    auto const click = [&](char const* id) {
+        w.test().click(w.window(), gui::ElementId(id));
+        w.redraw();
+    };
+    ASSERT_TRUE(w.shows(gui::ElementId("wl-columns"))) << "the default dock's watchlist shows its columns";
+    click("wl-columns");
+    ASSERT_TRUE(w.shows(gui::ElementId("wl-set-new")));
+    click("wl-set-new");
+    ASSERT_TRUE(w.shows(gui::ElementId("wl-set-save")));
+    for (auto const* key : { "w", "i", "d", "e", "home", "m", "end", "backspace", "shift-e", "enter" }) {
+        w.test().press(w.window(), key);
+        w.redraw();
+    }
+    std::vector<std::string> names;
+    for (auto const& set : storage::prefs_watchlist_column_sets(w.files->prefs_store()))
+        names.push_back(set.name);
+    EXPECT_EQ(names, std::vector<std::string> { "mwidE" });
 }
 
 } // namespace
