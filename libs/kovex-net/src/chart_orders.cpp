@@ -71,11 +71,6 @@ std::optional<std::span<PageMember const>> members_of(std::string_view path)
     return std::nullopt;
 }
 
-bool ascii_case_equal(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && core::ascii_lower(a) == core::ascii_lower(b);
-}
-
 // Why a member the path does not take is refused: one that differs only in letter case from a
 // member of an order path (a replace's members hold a place's) is named beside that member;
 // another is named when its name is short and printable.
@@ -84,7 +79,7 @@ std::string unknown_member_text(std::string_view key)
     for (auto const members :
         { std::span<PageMember const>(replace_members), std::span<PageMember const>(cancel_members) })
         for (auto const& member : members)
-            if (member.key != key && ascii_case_equal(member.key, key))
+            if (member.key != key && core::equals_ignore_ascii_case(member.key, key))
                 return "The order writes " + std::string(member.key) + " as " + std::string(key);
     bool const shown = !key.empty() && key.size() <= 32
         && std::all_of(key.begin(), key.end(), [](unsigned char c) { return c > 0x20 && c < 0x7F; });
