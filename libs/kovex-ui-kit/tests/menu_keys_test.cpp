@@ -1,6 +1,7 @@
 // The keys of an open menu through the headless harness: Down and Up move the highlight round
 // the items, Home and End reach the ends, the highlighted item is scrolled into view in a menu
-// too short for its items, Enter chooses it, and the page keeps its keys while no menu is open.
+// too short for its items, Enter chooses it (or, with none, closes the menu), and the page keeps
+// its keys while no menu is open.
 #include <kovex/kit/prim/drop_down.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/menu_keys.h>
@@ -142,7 +143,7 @@ TEST_F(MenuKeysTest, DownAndUpGoRoundTheItemsHomeAndEndReachTheEndsAndEachIsScro
     EXPECT_EQ(state().page_keys, std::vector<std::string> { "down" }) << "with the menu closed the page has them";
 }
 
-TEST_F(MenuKeysTest, AReopenedMenuStartsWithoutAHighlightAndEnterWithoutOneGoesOn)
+TEST_F(MenuKeysTest, AReopenedMenuStartsWithoutAHighlightAndEnterWithoutOneClosesItAndGoesNoFurther)
 {
     open_menu();
     t.press(window, "down");
@@ -150,10 +151,12 @@ TEST_F(MenuKeysTest, AReopenedMenuStartsWithoutAHighlightAndEnterWithoutOneGoesO
     EXPECT_FALSE(state().open);
     open_menu();
     EXPECT_FALSE(highlighted());
-    t.press(window, "enter");
+    EXPECT_TRUE(t.press(window, "enter"));
     EXPECT_FALSE(state().chosen);
-    EXPECT_EQ(state().page_keys, std::vector<std::string> { "enter" });
-    EXPECT_TRUE(state().open);
+    EXPECT_FALSE(state().open) << "Enter with nothing highlighted closes the menu";
+    EXPECT_TRUE(state().page_keys.empty()) << "and is not the page's";
+    t.press(window, "enter");
+    EXPECT_EQ(state().page_keys, std::vector<std::string> { "enter" }) << "with the menu closed the page has it";
 }
 
 } // namespace

@@ -35,6 +35,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
 list(APPEND KOVEX_FEATURES_TESTS
     tests/main_view/main_view_rules_test.cpp
     tests/main_view/dock_workspace_test.cpp
+    tests/main_view/dock_menu_keys_test.cpp
     tests/main_view/shell_test.cpp
     tests/main_view/sign_out_test.cpp
     tests/main_view/main_view_sequences_test.cpp
@@ -49,6 +50,7 @@ list(APPEND KOVEX_FEATURES_TESTS
 # configuration folder.
 set(KOVEX_MAIN_VIEW_VIEW_TESTS
     tests/main_view/dock_workspace_test.cpp
+    tests/main_view/dock_menu_keys_test.cpp
     tests/main_view/shell_test.cpp
     tests/main_view/sign_out_test.cpp
     tests/main_view/main_view_sequences_test.cpp

@@ -163,9 +163,9 @@ gui::Div column_picker_menu(ColumnPicker<Pref> picker, gui::Window& window, gui:
     static std::vector<Pref> const no_columns;
     auto const& columns = picker.columns ? *picker.columns : no_columns;
     bool const all_visible = std::ranges::all_of(columns, [](Pref const& pref) { return pref.visible; });
-    // Down, Up and Enter as in every other open menu (the owner registers it under the prefix);
-    // Home and End stay with a text field of the extra element.
-    MenuItems keys(picker.owner.id, picker.id_prefix, app, MenuHomeEnd::PassOn);
+    // The keys of every other open menu (the owner registers it under the prefix); Home and End
+    // stay with a text field of the extra element while it has the focus.
+    MenuItems keys(picker.owner.id, picker.id_prefix, app, std::move(picker.extra_field));
 
     auto panel = popover_surface(app);
     panel.id(picker.id_prefix)

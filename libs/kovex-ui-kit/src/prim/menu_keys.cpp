@@ -26,14 +26,15 @@ std::shared_ptr<MenuKeyState> registered_keys(gui::EntityId owner, std::string_v
 
 } // namespace
 
-MenuItems::MenuItems(gui::EntityId owner, std::string_view menu_id, gui::App& app, MenuHomeEnd home_end)
+MenuItems::MenuItems(
+    gui::EntityId owner, std::string_view menu_id, gui::App& app, std::optional<gui::FocusHandle> field)
     : m_state(registered_keys(owner, menu_id, app))
     , m_app(app)
 {
     if (!m_state)
         return;
     m_state->items.clear();
-    m_state->home_end = home_end;
+    m_state->field = std::move(field);
 }
 
 void clear_menu_highlight(gui::EntityId owner, std::string_view menu_id, gui::App& app)
@@ -90,11 +91,18 @@ bool take_menu_key(gui::KeyDownEvent const& event, gui::Window& window, gui::App
     if (!menu || !menu->keys || menu->keys->items.empty() || !menu->redraw)
         return false;
     auto& state = *menu->keys;
-    if ((key == "home" || key == "end") && state.home_end == MenuHomeEnd::PassOn)
+    bool const typing = state.field && state.field->is_focused(window);
+    if ((key == "home" || key == "end") && typing)
         return false;
     if (key == "enter") {
-        if (!state.highlighted || *state.highlighted >= state.items.size())
-            return false;
+        if (!state.highlighted || *state.highlighted >= state.items.size()) {
+            if (typing)
+                return false;
+            // Nothing to choose: the menu closes, and the Enter is not the workspace's either.
+            if (!event.is_held)
+                dismiss_top_menu(window.id(), app);
+            return true;
+        }
         if (event.is_held)
             return true;
         // Copied: choosing it may close the menu and drop its state.

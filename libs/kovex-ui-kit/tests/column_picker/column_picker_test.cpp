@@ -253,7 +253,7 @@ TEST_F(ColumnPickerTest, CutToItsHeightItDrawsTheMenusScrollSignOverItsEntries)
         << "a click at the check box's right edge toggles its column";
 }
 
-TEST_F(ColumnPickerTest, DownUpAndEnterToggleTheHighlightedRowAndKeepItOpenWhileHomeAndEndPassOn)
+TEST_F(ColumnPickerTest, DownUpHomeEndAndEnterMoveToAndToggleTheHighlightedRowAndKeepItOpen)
 {
     open(five());
     EXPECT_FALSE(highlighted()) << "it opens with no row highlighted";
@@ -266,10 +266,8 @@ TEST_F(ColumnPickerTest, DownUpAndEnterToggleTheHighlightedRowAndKeepItOpenWhile
              { "down", true, "all" },
              { "down", true, "0" },
              { "down", true, "1" },
-             { "home", false, "1" }, // for a text field in the chooser
-             { "end", false, "1" },
-             { "up", true, "0" },
-             { "up", true, "all" },
+             { "end", true, "reset" }, // a chooser without a text field has no one else for them
+             { "home", true, "all" },
              { "up", true, "reset" }, // round from the first to the last
              { "down", true, "all" },
              { "down", true, "0" },

@@ -17,6 +17,7 @@
 #include <kovex/kit/prim/drop_down.h>
 #include <kovex/kit/prim/icon.h>
 #include <kovex/kit/prim/input/input_field.h>
+#include <kovex/kit/prim/input/input_state.h>
 #include <kovex/kit/prim/menu_dismiss.h>
 #include <kovex/kit/prim/menu_keys.h>
 #include <kovex/kit/prim/motion.h>
@@ -311,8 +312,8 @@ gui::AnyElement column_set_section(WatchlistView& view, gui::Window& window, gui
 gui::AnyElement columns_menu(WatchlistView& view, gui::Window& window, gui::Context<WatchlistView>& cx)
 {
     auto const columns = watchlist_column_list(view);
-    auto menu = kit::watchlist_column_menu(
-        columns_menu_id, columns, 3, column_set_section(view, window, cx), cx.entity(), window, cx.app());
+    auto menu = kit::watchlist_column_menu(columns_menu_id, columns, 3, column_set_section(view, window, cx),
+        kit::input_focus_handle(view.set_name_input.read(cx.app())), cx.entity(), window, cx.app());
     auto animated = kit::animated_with_id(std::move(menu), gui::ElementId("wl-columns-menu-enter"), 1, 0, nullptr);
     // Under the toolbar's 24 px buttons, its right edge 2 px from the header's.
     return kit::drop_down_menu(std::move(animated),

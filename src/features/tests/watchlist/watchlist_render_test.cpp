@@ -453,7 +453,7 @@ TEST(WatchlistHeader, TheColumnMenuListsTheSetsAndAppliesOne)
     EXPECT_TRUE(w.shows("wl-set-save"));
 }
 
-TEST(WatchlistHeader, TheColumnMenuTakesDownUpAndEnterAndLeavesHomeAndEndToTheSetNameField)
+TEST(WatchlistHeader, TheColumnMenuTakesItsKeysAndLeavesHomeEndAndEnterToTheSetNameFieldWhileItIsFocused)
 {
     DrawnWatchlist w;
     open_column_menu(w);
@@ -497,6 +497,12 @@ TEST(WatchlistHeader, TheColumnMenuTakesDownUpAndEnterAndLeavesHomeAndEndToTheSe
     EXPECT_EQ(sets.front().name, "XabY");
     EXPECT_FALSE(watchlist_column_list(w.read()).front().visible) << "\"Price\" stays off";
     EXPECT_TRUE(w.read().columns_menu_open);
+    // With the field gone, Home and End move the highlight to the ends.
+    ASSERT_FALSE(w.read().set_editor_open);
+    EXPECT_TRUE(press("end"));
+    EXPECT_TRUE(highlighted("reset"));
+    EXPECT_TRUE(press("home"));
+    EXPECT_TRUE(highlighted("all"));
 }
 
 TEST(WatchlistHeader, ASavedSetsDeleteButtonNamesItsActionInATooltip)

@@ -14,6 +14,7 @@
 #include <gui/element.h>
 #include <gui/elements/div.h>
 #include <gui/entity_id.h>
+#include <gui/focus.h>
 #include <gui/window.h>
 
 #include <cstddef>
@@ -74,6 +75,8 @@ struct ColumnPicker {
     // Placed above the title.
     std::optional<gui::AnyElement> extra;
     ColumnPickerOwner<Pref> owner;
+    // A text field of `extra`: while it has the keyboard focus, Home and End are its own.
+    std::optional<gui::FocusHandle> extra_field;
 };
 
 // The panel with its id set, inside the box that draws its scroll bar while its entries do not
@@ -105,12 +108,12 @@ gui::Div positions_column_menu(std::string prefix, storage::PositionColumnList c
 
 template<typename V>
 gui::Div watchlist_column_menu(std::string prefix, storage::WatchlistColumnList const& columns,
-    std::uint8_t menu_number, std::optional<gui::AnyElement> extra, gui::Entity<V> const& owner, gui::Window& window,
-    gui::App& app)
+    std::uint8_t menu_number, std::optional<gui::AnyElement> extra, std::optional<gui::FocusHandle> extra_field,
+    gui::Entity<V> const& owner, gui::Window& window, gui::App& app)
 {
     return column_picker_menu(
         ColumnPicker<storage::WatchlistColumnPref> { watchlist_column_kind(), std::move(prefix), &columns, menu_number,
-            std::move(extra), column_picker_owner<storage::WatchlistColumnPref>(owner) },
+            std::move(extra), column_picker_owner<storage::WatchlistColumnPref>(owner), std::move(extra_field) },
         window, app);
 }
 

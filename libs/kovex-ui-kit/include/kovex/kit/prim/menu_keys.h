@@ -1,9 +1,11 @@
 // The keys of a view's open menu: Down and Up move a highlight through its items, round from
-// the last to the first and back, Home and End go to the first and the last (unless the menu
-// passes them on), and Enter chooses
-// the highlighted item as a click on it would; the item reached is scrolled into view. The menu
-// registry hears them before any element does, as it hears Escape, for the newest open menu of
-// the window whose owner built its items with `MenuItems`.
+// the last to the first and back, Home and End go to the first and the last, and Enter chooses
+// the highlighted item as a click on it would (with none highlighted it closes the menu
+// without a choice); the item reached is scrolled into view. The menu registry hears them
+// before any element does, as it hears Escape, for the newest open menu of the window whose
+// owner built its items with `MenuItems`, and none of them goes further. Only while a text
+// field of the menu has the keyboard focus do Home and End, and Enter with nothing
+// highlighted, go on to that field.
 #pragma once
 
 #include <gui/app.h>
@@ -21,10 +23,6 @@
 
 namespace kovex::kit {
 
-// Whether Home and End move a menu's highlight, or go on to the focused element (a text field
-// in the menu that wants them).
-enum class MenuHomeEnd { Moves, PassOn };
-
 // Kept with the menu's registration while the menu is open.
 struct MenuKeyState {
     // What a click on each item does, in order, as the owner's last render built them.
@@ -32,7 +30,9 @@ struct MenuKeyState {
     std::optional<std::size_t> highlighted;
     // Marks the highlighted item, for the window to scroll into view.
     gui::RevealAnchor anchor;
-    MenuHomeEnd home_end { MenuHomeEnd::Moves };
+    // A text field of the menu: while it has the keyboard focus, Home, End and an Enter with
+    // nothing highlighted are its own.
+    std::optional<gui::FocusHandle> field;
 };
 
 // A menu's items as the owner's render builds them, after it registered the menu: each row
@@ -40,7 +40,8 @@ struct MenuKeyState {
 // is registered the rows take their clicks only.
 class MenuItems {
 public:
-    MenuItems(gui::EntityId owner, std::string_view menu_id, gui::App& app, MenuHomeEnd home_end = MenuHomeEnd::Moves);
+    MenuItems(gui::EntityId owner, std::string_view menu_id, gui::App& app,
+        std::optional<gui::FocusHandle> field = std::nullopt);
 
     gui::Div item(gui::Div row, gui::ClickListener click);
     // The same for a row whose click the caller puts on a part of it (its other parts doing
