@@ -349,5 +349,111 @@ TEST_F(TerminalOnScreen, AnOrderTheTicketWouldRefuseIsRefusedToThePageWithTheTic
     EXPECT_TRUE(quit_launched(terminal));
 }
 
+// What the page's quantity box held after each edit, in order, as the terminal logs it.
+std::vector<std::string> quantity_box_reads(std::string const& log)
+{
+    static std::regex const line(R"re(chart page \[debug\]: order quantity box reads "(\d*)")re");
+    std::vector<std::string> reads;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        reads.push_back((*it)[1].str());
+    return reads;
+}
+
+// The orders of the sandbox's book for `quantity` shares of KVXA bought at the market.
+std::size_t market_buys_of(std::string const& book, int quantity)
+{
+    static std::regex const order(R"(\{[^{}]*"ordId"[^{}]*\})");
+    std::regex const qty(R"("qty":)" + std::to_string(quantity) + R"((\.0)?[,}])");
+    std::size_t count = 0;
+    for (auto it = std::sregex_iterator(book.begin(), book.end(), order); it != std::sregex_iterator(); ++it) {
+        auto const text = it->str();
+        count += text.find(R"("symbol":"KVXA")") != std::string::npos
+            && text.find(R"("side":"BUY")") != std::string::npos && std::regex_search(text, qty);
+    }
+    return count;
+}
+
+TEST_F(TerminalOnScreen, EveryDigitTypedIntoTheQuantityBoxLandsWhileTheFeedTicksAndAcrossAnAnswerAndItsNotification)
+{
+    LaunchedTerminal terminal;
+    ASSERT_TRUE(start_on_sandbox_chart(desktop, terminal));
+    auto& launcher = *terminal.launcher;
+    // The chart fills the window, so that the notifications at its bottom right lie over the page.
+    auto const frame = desktop.geometry(terminal.window);
+    std::optional<std::pair<int, int>> maximise;
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(wait_until(10s, [&] {
+        return (maximise = last_logged_position(launcher.err(), "web chart fullscreen button")).has_value();
+    })) << launcher.err();
+    auto const placed_before = logged_page_box(launcher.err());
+    desktop.xdotool("mousemove " + std::to_string(frame->x + maximise->first) + " "
+        + std::to_string(frame->y + maximise->second) + " click 1");
+    ASSERT_TRUE(wait_until(10s, [&] {
+        auto const placed = logged_page_box(launcher.err());
+        return placed && placed_before && placed->width > placed_before->width;
+    })) << launcher.err();
+    auto const bar_png = desktop.artefact("web-chart-typing-bar.png");
+    auto const shown = page_with_candles(desktop, terminal, bar_png);
+    ASSERT_TRUE(shown) << launcher.err();
+    auto const page = *shown;
+    auto const controls = bar_controls_from_right(QImage(QString::fromStdString(bar_png.string())), page, 3);
+    ASSERT_EQ(controls.size(), 3u);
+    int const bar_y = page.y + kit_bar_height / 2;
+    auto const click_at = [&](std::pair<int, int> span) {
+        desktop.xdotool(
+            "mousemove " + std::to_string((span.first + span.second) / 2) + " " + std::to_string(bar_y) + " click 1");
+    };
+    auto const answered_orders = [&] {
+        static std::regex const answered(R"(chart page request \d+ answered: ok)");
+        auto const log = launcher.err();
+        return static_cast<std::size_t>(
+            std::distance(std::sregex_iterator(log.begin(), log.end(), answered), std::sregex_iterator()));
+    };
+    auto const buy = [&] {
+        auto const before = order_requests(launcher.err());
+        click_at(controls[1]);
+        std::this_thread::sleep_for(400ms);
+        click_at(controls[1]);
+        return wait_until(15s, [&] { return order_requests(launcher.err()) > before; });
+    };
+
+    // One share bought: its answer comes back to the page and its fill shows a notification.
+    auto const answers_before = answered_orders();
+    ASSERT_TRUE(buy()) << launcher.err();
+    ASSERT_TRUE(wait_until(15s, [&] { return answered_orders() > answers_before; })) << launcher.err();
+
+    // At once, while the notification shows and the feed ticks, twelve digits one at a time; the
+    // box holds each one as it is typed.
+    click_at(controls[2]);
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key ctrl+a");
+    std::string const digits = "000000000012";
+    std::string expected;
+    for (char const digit : digits) {
+        auto const reads_before = quantity_box_reads(launcher.err()).size();
+        desktop.xdotool(std::string("key ") + digit);
+        expected += digit;
+        std::vector<std::string> reads;
+        EXPECT_TRUE(wait_until(5s,
+            [&] {
+                reads = quantity_box_reads(launcher.err());
+                return reads.size() > reads_before;
+            }))
+            << "the key " << digit << " after \"" << expected.substr(0, expected.size() - 1)
+            << "\" never reached the box";
+        if (!reads.empty())
+            EXPECT_EQ(reads.back(), expected);
+        std::this_thread::sleep_for(650ms);
+    }
+    EXPECT_TRUE(desktop.screenshot(desktop.artefact("web-chart-typed.png")));
+
+    // The order sent is for what the box holds: twelve shares.
+    auto const twelves = market_buys_of(sandbox_orders(), 12);
+    ASSERT_TRUE(buy()) << launcher.err();
+    EXPECT_TRUE(wait_until(15s, [&] { return market_buys_of(sandbox_orders(), 12) == twelves + 1; }))
+        << "no order for twelve shares reached the sandbox";
+    EXPECT_TRUE(quit_launched(terminal));
+}
+
 } // namespace
 } // namespace kovex::e2e

@@ -617,6 +617,8 @@
         this.qty.addEventListener('input', function () {
             self.confirm.disarm();
             if (self.statusKind === 'refused') self._setStatus('', null);
+            // What the box holds after each edit, for the host's debug log.
+            if (win.console && win.console.debug) win.console.debug('order quantity box reads ' + JSON.stringify(self.qty.value));
         });
         this.on('active:changed', function () { self.confirm.disarm(); });
     };

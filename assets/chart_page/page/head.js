@@ -1,5 +1,5 @@
 // What runs before the chart kit: the boot-time push buffer (so host pushes are order-safe
-// without a handshake), forwarding of page problems to the host's log, the geometry shim for
+// without a handshake), forwarding of page problems and debug lines to the host's log, the geometry shim for
 // canvas zoom below 100 %, and the filter that drops clears of already blank canvases.
 (function (root) {
     'use strict';
@@ -28,7 +28,7 @@
         }
         var con = win.console;
         if (con) {
-            ['error', 'warn'].forEach(function (level) {
+            ['error', 'warn', 'debug'].forEach(function (level) {
                 var original = con[level];
                 con[level] = function () {
                     var args = Array.prototype.slice.call(arguments);

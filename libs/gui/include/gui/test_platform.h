@@ -109,7 +109,12 @@ public:
     }
     void load(std::string const& url) override { urls.push_back(url); }
     void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
-    void focus_parent() override { ++focus_returns; }
+    void focus_parent() override
+    {
+        ++focus_returns;
+        keyboard_focus = false;
+    }
+    bool has_keyboard_focus() const override { return keyboard_focus; }
     void set_background(Hsla color) override { background = color; }
     void capture_png(CaptureAnswer done) override
     {
@@ -146,6 +151,8 @@ public:
     int zoom_calls { 0 };
     std::vector<std::string> scripts;
     int focus_returns { 0 };
+    // The page holding the keyboard focus (a click in it gave it the keys), until focus_parent.
+    bool keyboard_focus { false };
     std::optional<Hsla> background;
     int capture_calls { 0 };
 

@@ -87,6 +87,8 @@ public:
         = 0;
     // Gives the keyboard back from the page to the window around it.
     virtual void focus_parent() = 0;
+    // Whether the page holds the keyboard focus: the keys typed go to it.
+    virtual bool has_keyboard_focus() const = 0;
     virtual void set_background(Hsla color) = 0;
     // The page's current picture as a PNG file, answered once, on the UI thread and never
     // inside this call; none when it cannot be taken.

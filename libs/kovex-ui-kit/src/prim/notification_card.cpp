@@ -47,9 +47,12 @@ gui::AnyElement Notification::render(gui::Window& window, gui::Context<Notificat
     gui::App& app = cx.app();
     auto const self = cx.weak_entity();
     auto card = gui::div();
+    // Over a live web page (one that has the keys, which a notification leaves live), the card
+    // is cut out of the page so that it still shows.
     card.id("notification")
         .group("notification")
         .occlude()
+        .occlude_web_views()
         .relative()
         .flex()
         .flex_row()

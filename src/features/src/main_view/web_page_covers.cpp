@@ -29,12 +29,29 @@ bool laid_out(MainView const& view, WidgetRef const& ref)
     return false;
 }
 
+// The widget's page, when it has one built.
+gui::PlatformWebView const* page_web_view(CanvasWidget const& widget, gui::App& app)
+{
+    if (auto const* chart = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget)) {
+        auto const& page = chart->read(app).page;
+        return page ? page->web_view().get() : nullptr;
+    }
+    if (auto const tv = canvas_widget_tv(widget))
+        return tv->read(app).web_view.get();
+    return nullptr;
+}
+
 void sync_widget(MainView const& view, CanvasWidget const& widget, WidgetRef const& ref,
     web_chart::Covering const& covering, gui::Window& window, gui::App& app)
 {
     // A page in a window of its own is never covered (a TV's page sees to that itself).
     bool const popped = popped_or_popping_out(view, ref);
-    auto const shown = !popped && laid_out(view, ref) ? covering : web_chart::Covering {};
+    auto shown = !popped && laid_out(view, ref) ? covering : web_chart::Covering {};
+    // The keys typed into a page go nowhere while its picture stands in for it, and a
+    // notification comes by itself, between two keys: it never covers a page that has the
+    // keys. Its card occludes the page, which is cut around it instead.
+    if (auto const* page = page_web_view(widget, app); page && page->has_keyboard_focus() && view.notification_rect)
+        shown.overlays = workspace_overlays(view, false);
     if (auto const* chart = std::get_if<gui::Entity<web_chart::WebChartView>>(&widget))
         chart->update(app, [&](web_chart::WebChartView& v, gui::Context<web_chart::WebChartView>& cx) {
             web_chart::sync_chart_webview_bounds(v, shown, window, cx);
@@ -62,13 +79,13 @@ bool canvas_gesture_covers(MainView const& view, std::uint64_t id)
 
 } // namespace
 
-std::vector<web_chart::Rect> workspace_overlays(MainView const& view)
+std::vector<web_chart::Rect> workspace_overlays(MainView const& view, bool notifications)
 {
     std::vector<web_chart::Rect> overlays;
     overlays.reserve(view.open_menu_rects.size() + 1);
     for (auto const& menu : view.open_menu_rects)
         overlays.push_back(rect_of(menu));
-    if (view.notification_rect)
+    if (notifications && view.notification_rect)
         overlays.push_back(rect_of(*view.notification_rect));
     return overlays;
 }

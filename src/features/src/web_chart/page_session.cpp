@@ -483,7 +483,14 @@ void ChartPageSession::on(page::ExitClick const& click)
 void ChartPageSession::on(page::Log const& log)
 {
     switch (m_log_rate.admit(m_host.monotonic_now())) {
-    case core::LogAdmission::Write: ipc_log()->warn("chart page [{}]: {}", log.level, log.msg); break;
+    case core::LogAdmission::Write:
+        // The page's own debug lines stay at that level; its errors and warnings are the host's
+        // warnings.
+        if (log.level == "debug")
+            ipc_log()->debug("chart page [{}]: {}", log.level, log.msg);
+        else
+            ipc_log()->warn("chart page [{}]: {}", log.level, log.msg);
+        break;
     case core::LogAdmission::FirstLeftOut: m_host.schedule_log_summary(m_log_rate.second_end()); break;
     case core::LogAdmission::LeftOut: break;
     }

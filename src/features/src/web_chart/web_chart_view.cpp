@@ -4,6 +4,7 @@
 #include <kovex/core/format.h>
 #include <kovex/core/log.h>
 #include <kovex/core/option_symbol.h>
+#include <kovex/features/shared/position_log_probe.h>
 #include <kovex/features/shared/widget_search.h>
 #include <kovex/features/web_chart/page_web_view.h>
 #include <kovex/features/web_chart/web_chart_widget.h>
@@ -67,7 +68,9 @@ gui::AnyElement fullscreen_button(gui::WeakEntity<WebChartView> self, gui::App& 
                 cx.emit(WebChartEvent { WebChartFullscreenRequested {} });
             });
         })
-        .child(kit::new_icon(kit::IconName::Maximize).w(design_px(14)).h(design_px(14)).into_element());
+        .child(kit::new_icon(kit::IconName::Maximize).w(design_px(14)).h(design_px(14)).into_element())
+        .relative()
+        .child(position_log_probe("kovex::features::web_chart", "web chart fullscreen button"));
     return button;
 }
 

@@ -1,7 +1,8 @@
 // The chart and TV pages of canvas windows in the signed-in window: they take the canvas's zoom
 // and hand tool, hear when a wheel pan of the canvas starts and ends, and their gestures move
 // the canvas, except from a page in its own pop-out window; a notification over a page shows the
-// page's picture in its place until it goes.
+// page's picture in its place until it goes, unless the page has the keys: then the card is cut
+// out of the live page.
 #include "../web_chart/cover_test_support.h"
 #include "canvas_harness.h"
 
@@ -202,6 +203,24 @@ TEST(CanvasWebPages, ANotificationOverAPageShowsThePagesPictureUntilItGoes)
         EXPECT_TRUE(page.visible);
         EXPECT_TRUE(web_chart::testing::drawn_pictures(w.window()).empty());
         EXPECT_EQ(page.capture_calls, 1);
+
+        // A page that has the keys stays live under a notification, the card cut out of it, so
+        // that keys typed into it meanwhile reach it.
+        page.keyboard_focus = true;
+        kit::push_notification(w.window(), kit::info_notification("Layout saved"), w.app());
+        w.redraw();
+        w.redraw();
+        EXPECT_EQ(page.capture_calls, 1) << "no picture was taken";
+        EXPECT_TRUE(page.visible);
+        EXPECT_TRUE(web_chart::testing::drawn_pictures(w.window()).empty());
+        auto const card = w.bounds("notification");
+        ASSERT_TRUE(card);
+        ASSERT_EQ(page.holes.size(), 1u);
+        EXPECT_EQ(page.holes.front(), gui::intersect(*card, page.bounds)) << "the card shows through the page";
+        w.test().advance_clock(10s);
+        w.redraw();
+        EXPECT_TRUE(page.visible);
+        EXPECT_TRUE(page.holes.empty());
     }
 }
 

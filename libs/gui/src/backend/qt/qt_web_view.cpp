@@ -84,6 +84,11 @@ void QtWebView::focus_parent()
     m_view->focus_parent();
 }
 
+bool QtWebView::has_keyboard_focus() const
+{
+    return m_view->has_keyboard_focus();
+}
+
 void QtWebView::set_background(Hsla color)
 {
     m_view->set_background(qcolor_of(color));

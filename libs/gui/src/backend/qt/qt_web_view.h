@@ -30,6 +30,7 @@ public:
     void load(std::string const& url) override;
     void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
     void focus_parent() override;
+    bool has_keyboard_focus() const override;
     void set_background(Hsla color) override;
     void capture_png(CaptureAnswer done) override;
 

@@ -35,6 +35,8 @@ public:
     virtual void load(std::string const& url) = 0;
     virtual void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) = 0;
     virtual void focus_parent() = 0;
+    // Whether the keys typed go to the page: its window has the application's focus.
+    virtual bool has_keyboard_focus() const = 0;
     virtual void set_background(QColor const& color) = 0;
     // The view's picture as PNG bytes, answered from the event loop; none on failure.
     virtual void capture_png(std::function<void(std::optional<std::vector<std::uint8_t>>)> done) = 0;
@@ -54,7 +56,7 @@ struct EngineModule {
     bool (*end)();
 };
 
-inline constexpr int engine_module_version = 3;
+inline constexpr int engine_module_version = 4;
 inline constexpr char const* engine_module_entry = "kovex_web_engine_module";
 
 } // namespace gui::qt

@@ -4,7 +4,9 @@
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QPixmap>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -127,6 +130,65 @@ QWebEnginePage* QtWebPage::createWindow(WebWindowType)
 {
     return new NewWindowCatcher(profile(), this, m_new_window, m_flush);
 }
+
+// Keeps the keys with a page that took them. A click in the page's native window also has the
+// window manager focus the top-level window around it, before or after the page took the focus
+// for the click, and the keys typed then went to that window instead of the page. The focus goes
+// back to the page until the user presses in the window around it, or the program takes the
+// keys back; a page shown again after a cover takes back the keys it had.
+class PageKeys final : public QObject {
+public:
+    explicit PageKeys(QWidget& view)
+        : m_view(view)
+    {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { focus_moved(now); });
+    }
+
+    ~PageKeys() override { watch(nullptr); }
+
+    void watch(QWindow* parent)
+    {
+        if (m_parent)
+            m_parent->removeEventFilter(this);
+        m_parent = parent;
+        if (parent)
+            parent->installEventFilter(this);
+    }
+    void release() { m_wanted = false; }
+    void shown() { give_back(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+            m_wanted = false;
+        return false;
+    }
+
+private:
+    void focus_moved(QWindow* now)
+    {
+        if (now && now == m_view.windowHandle())
+            m_wanted = true;
+        else if (now && now == m_parent)
+            give_back();
+    }
+    // From the event loop: the window manager's focus change that this answers is over by then.
+    void give_back()
+    {
+        if (!m_wanted)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            auto* own = m_view.windowHandle();
+            if (own && m_wanted && m_view.isVisible() && m_parent && QGuiApplication::focusWindow() == m_parent)
+                own->requestActivate();
+        });
+    }
+
+    QWidget& m_view;
+    QPointer<QWindow> m_parent;
+    bool m_wanted { false };
+};
 
 namespace {
 
@@ -243,12 +305,14 @@ WebEngineView::WebEngineView(
     // A native window of its own, shown only once placed.
     m_view->setAttribute(Qt::WA_NativeWindow);
     m_view->winId();
+    m_keys = std::make_unique<PageKeys>(*m_view);
     m_view->load(QUrl(QString::fromStdString(options.url)));
 }
 
 WebEngineView::~WebEngineView()
 {
-    // The page goes before its profile.
+    // The page goes before its profile, the watch of its keys before the page.
+    m_keys.reset();
     m_view.reset();
     --g_live_views;
 }
@@ -269,6 +333,7 @@ void WebEngineView::place(QWindow& parent, QRect const& rect)
         // Into the window, the page kept as it is.
         m_view->windowHandle()->setParent(&parent);
         m_parent = &parent;
+        m_keys->watch(&parent);
     }
     if (m_view->geometry() != rect)
         m_view->setGeometry(rect);
@@ -284,8 +349,11 @@ void WebEngineView::set_mask(std::optional<QRegion> const& mask)
 
 void WebEngineView::set_visible(bool visible)
 {
-    if (m_view->isVisible() != visible && (m_parent || !visible))
+    if (m_view->isVisible() != visible && (m_parent || !visible)) {
         m_view->setVisible(visible);
+        if (visible)
+            m_keys->shown();
+    }
 }
 
 void WebEngineView::set_zoom(double factor)
@@ -319,9 +387,18 @@ void WebEngineView::evaluate_script(std::string const& script, std::function<voi
 
 void WebEngineView::focus_parent()
 {
+    m_keys->release();
     m_view->clearFocus();
     if (m_parent)
         m_parent->requestActivate();
+}
+
+bool WebEngineView::has_keyboard_focus() const
+{
+    // The page's widgets live in the view's own native window: the keys go there while the
+    // application's focus window is that window.
+    auto const* focused = QGuiApplication::focusWindow();
+    return focused && m_view->isVisible() && focused == m_view->windowHandle();
 }
 
 void WebEngineView::set_background(QColor const& color)

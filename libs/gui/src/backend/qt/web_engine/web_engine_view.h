@@ -19,6 +19,7 @@ class QWebChannel;
 namespace gui::qt {
 
 class QtSchemeHandler;
+class PageKeys;
 
 // What the page reaches as `window.ipc`: its posts come here.
 class HostBridge final : public QObject {
@@ -43,6 +44,7 @@ public:
     void load(std::string const& url) override;
     void evaluate_script(std::string const& script, std::function<void(std::optional<std::string>)> done) override;
     void focus_parent() override;
+    bool has_keyboard_focus() const override;
     void set_background(QColor const& color) override;
     void capture_png(std::function<void(std::optional<std::vector<std::uint8_t>>)> done) override;
 
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<QtSchemeHandler> m_scheme;
     std::unique_ptr<QWebEngineView> m_view;
+    std::unique_ptr<PageKeys> m_keys;
     std::unique_ptr<QWebChannel> m_channel;
     HostBridge m_bridge;
     // The window it shows in; cleared when that window goes.
