@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,7 +94,8 @@ TEST(ActiveTraderView, TheFooterTextsFitTheirCellsApartInANarrowLadder)
         features::testing::GlyphReader const reader(h.app());
         std::vector<features::testing::DrawnText> texts;
         for (auto& text : features::testing::drawn_texts(*h.window, h.app(), reader))
-            if (text.box.top() >= footer->top() && text.box.bottom() <= footer->bottom())
+            if (text.box.top() >= footer->top() && text.box.bottom() <= footer->bottom()
+                && (!text.clip || gui::intersect(*text.clip, text.box).size.height > 0))
                 texts.push_back(std::move(text));
         EXPECT_GE(texts.size(), 4u) << width;
         for (auto const& fault : features::testing::text_faults(*h.window, texts))
@@ -109,47 +111,94 @@ TEST(ActiveTraderView, TheFooterTextsFitTheirCellsApartInANarrowLadder)
     }
 }
 
+// Only the ladder's rows give way, down to none, while the widget has room for its controls; in
+// a shorter one the position header gives way whole, then the quote buttons, then the quantity
+// and duration rows, and the badge then stands at the toolbar's end, in room kept for it, as it
+// does while those rows are folded away. A tick of Auto send moves no control.
 TEST(ActiveTraderView, WithAutoSendOnTheLiveBadgeStaysInViewWhileTheRowsGiveWay)
 {
-    // The controls keep their room while the rows give way, down to none; a widget too short
-    // even for the controls shows the badge in the toolbar as well.
     struct Case {
         float height;
+        bool collapsed;
         bool auto_send_row_shown;
     };
-    float rows_before = 1e9F;
-    for (auto const& c : std::vector<Case> {
-             { 1000, true }, { 330, true }, { 280, true }, { 250, true }, { 230, false }, { 200, false } }) {
+    constexpr std::array<char const*, 3> parts { "at-quantity", "at-quotes", "at-position" };
+    // Each part's height where all are drawn, the first case.
+    std::array<float, 3> heights {};
+    float least_rows_with_all = 1e9F;
+    for (auto const& c :
+        std::vector<Case> { { 1000, false, true }, { 420, false, true }, { 330, false, true }, { 280, false, true },
+            { 250, false, false }, { 200, false, false }, { 1000, true, false }, { 200, true, false } }) {
         LadderHarness h({ 300, c.height });
-        h.quote(100);
+        h.quote(100, 99.99, 100.01);
+        if (c.collapsed)
+            h.t.click(*h.window, gui::ElementId("at-collapse"));
+        auto const places = [&] {
+            std::vector<std::optional<gui::Bounds>> found;
+            for (auto const* id : { "at-toolbar", "at-buy-mkt", "at-sell-mkt", "at-cancel-all", "at-auto-send",
+                     "at-buy-ask", "at-sell-bid", "at-position", "ladder-rows" })
+                found.push_back(h.t.bounds(*h.window, gui::ElementId(id)));
+            return found;
+        };
+        auto const off = places();
         h.act([](ActiveTraderView& v, auto& cx) {
             v.auto_send = true;
             cx.notify();
         });
-        h.redraw();
+        EXPECT_EQ(places(), off) << c.height << (c.collapsed ? ", collapsed" : "") << ": a tick of Auto send moved";
+        auto const widget = h.t.bounds(*h.window, gui::ElementId("active-trader"));
         auto const controls = h.t.bounds(*h.window, gui::ElementId("at-controls"));
         auto const rows = h.t.bounds(*h.window, gui::ElementId("ladder-rows"));
-        ASSERT_TRUE(controls && rows) << c.height;
-        auto const in_view = [&](char const* id) {
+        ASSERT_TRUE(widget && rows) << c.height;
+        auto const in_view = [&](char const* id, std::optional<gui::Bounds> area) {
             auto const shown = h.t.bounds(*h.window, gui::ElementId(id));
-            auto const viewport = gui::intersect(*controls, { { 0, 0 }, h.window->viewport_size() });
-            auto const out
-                = shown ? features::testing::overhang(*shown, viewport) : features::testing::Overhang { 1e9F };
+            if (!shown || !area)
+                return false;
+            auto const viewport
+                = gui::intersect(gui::intersect(*area, *widget), { { 0, 0 }, h.window->viewport_size() });
+            auto const out = features::testing::overhang(*shown, viewport);
             return out.x <= features::testing::layout_slack && out.y <= features::testing::layout_slack;
         };
-        EXPECT_EQ(in_view("at-auto-send") && in_view("at-live-orders"), c.auto_send_row_shown) << c.height;
-        if (!c.auto_send_row_shown) {
-            EXPECT_TRUE(in_view("at-live-orders-toolbar")) << c.height << ": the toolbar says the ladder sends";
-        } else {
-            if (c.height >= 280) {
-                EXPECT_FALSE(h.t.element(*h.window, gui::ElementId("at-live-orders-toolbar")))
-                    << c.height << ": one badge where the controls have their room";
+
+        // The parts give way whole, in their order, only where the rows have none left to give.
+        if (!c.collapsed) {
+            std::optional<std::size_t> given_way;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                bool const drawn = in_view(parts[i], controls);
+                EXPECT_EQ(drawn || h.t.element(*h.window, gui::ElementId(parts[i])), drawn)
+                    << c.height << ": " << parts[i] << " is cut";
+                if (c.height == 1000)
+                    heights[i] = drawn ? h.t.bounds(*h.window, gui::ElementId(parts[i]))->size.height : 0;
+                if (drawn && given_way)
+                    ADD_FAILURE() << c.height << ": " << parts[i] << " is drawn below " << parts[*given_way];
+                if (!drawn && !given_way) {
+                    given_way = i;
+                    EXPECT_LT(rows->size.height, heights[i] + 1 + features::testing::layout_slack)
+                        << c.height << ": " << parts[i] << " gives way where the rows have room for it";
+                }
             }
-            EXPECT_LE(rows->size.height, rows_before) << c.height << ": the rows give way first";
-            rows_before = rows->size.height;
+            if (!given_way)
+                least_rows_with_all = std::min(least_rows_with_all, rows->size.height);
         }
+
+        EXPECT_EQ(in_view("at-auto-send", controls) && in_view("at-live-orders", controls), c.auto_send_row_shown)
+            << c.height;
+        if (c.auto_send_row_shown) {
+            EXPECT_FALSE(h.t.element(*h.window, gui::ElementId("at-live-orders-toolbar")))
+                << c.height << ": one badge, beside the box";
+            continue;
+        }
+        EXPECT_TRUE(in_view("at-live-orders-toolbar", widget)) << c.height << ": the toolbar says the ladder sends";
+        EXPECT_FALSE(h.t.element(*h.window, gui::ElementId("at-live-orders"))) << c.height;
+        // At the toolbar's end, after the order buttons and the room of Flatten and Reverse.
+        auto const badge = h.t.bounds(*h.window, gui::ElementId("at-live-orders-toolbar"));
+        auto const cancel = h.t.bounds(*h.window, gui::ElementId("at-cancel-all"));
+        ASSERT_TRUE(badge && cancel) << c.height;
+        EXPECT_TRUE(badge->top() >= cancel->bottom() || badge->left() >= cancel->right() + 100)
+            << c.height << ": the badge stands before the order buttons' end";
     }
-    EXPECT_LT(rows_before, 22) << "the rows gave way to less than a row before the controls";
+    EXPECT_GT(heights[2], 0) << "the position header is drawn in a tall widget";
+    EXPECT_LT(least_rows_with_all, 22) << "the rows gave way to less than a row before any control";
 }
 
 TEST(ActiveTraderView, AnOtherSymbolsTickDoesNotRedrawIt)
