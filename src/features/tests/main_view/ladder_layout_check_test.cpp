@@ -1,12 +1,11 @@
 // The layout check of the live ladder in the default dock: at a laptop's and a desktop's screen
 // size, beside the sidebar ticket or not, at the default font size and at "Larger", in a Trader
 // dragged as short as it goes, with a quantity that reads as none or not. Ticking Auto send moves
-// no control; the toolbar is in view; with Auto send on the "Live orders" badge is seen whole
-// beside the Auto send box, or at the toolbar's end where that row gave way; each working
-// order's chip in a row shown shows its quantity whole; the position header has its five cells
-// and no value runs into the next; the quote buttons and the position header give way only
-// where the ladder's rows have no room left to give. Every case saves a picture of the window
-// under test-artefacts/layout-check/.
+// no control; the toolbar is in view, also after a wheel notch over the controls; with Auto send on the "Live orders"
+// badge is seen whole beside the Auto send box, or at the toolbar's end where that row gave way; each working order's
+// chip in a row shown shows its quantity whole; the position header has its five cells and no value runs into the next;
+// the quote buttons and the position header give way only where the ladder's rows have no room left to give. Every case
+// saves a picture of the window under test-artefacts/layout-check/.
 #include "kit_harness.h"
 #include "ladder_room.h"
 #include "layout_check.h"
@@ -181,6 +180,13 @@ TEST_P(LiveLadderLayoutCheck, TheLiveBadgeTheChipsQuantitiesAndThePositionsValue
     for (std::size_t i = 0; i < steady_ids.size(); ++i)
         if (on[i] != off[i])
             faults.push_back(std::string(steady_ids[i]) + " moves as Auto send is ticked");
+
+    // A wheel notch over the toolbar and over the controls scrolls none of them away.
+    for (auto const* id : { "at-toolbar", "at-controls" })
+        if (auto const over = main.w.bounds(gui::ElementId(id)); over && over->size.height > 0) {
+            main.w.test().scroll_wheel(main.w.window(), over->center(), gui::ScrollDelta::lines({ 0, -1 }));
+            redraw();
+        }
 
     // The ladder's texts, those of the other widgets being theirs to check.
     for (auto& fault : main.faults(std::nullopt, testing::TableEdge::Right, { *widget }))

@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_
 });
 
 // The ladder with working orders on both sides, in the default dock on a laptop's screen and a
-// desktop's: a row with a chip keeps its bid, price and ask cells where the rows without one
-// have theirs, and each chip stands on one line within its orders column.
+// desktop's, the Trader dragged as tall as it goes: a row with a chip keeps its bid, price and
+// ask cells where the rows without one have theirs, and each chip stands on one line within its
+// orders column.
 class LadderOrdersLayoutCheck : public ::testing::TestWithParam<Screen> { };
 
 TEST_P(LadderOrdersLayoutCheck, ARowWithAWorkingOrderKeepsEveryCellInItsColumn)
@@ -223,6 +224,11 @@ TEST_P(LadderOrdersLayoutCheck, ARowWithAWorkingOrderKeepsEveryCellInItsColumn)
     MainWindow main(screen, kit::ThemePreset::Dark);
     set_widget_symbol(main.w.view(), widget_ref::Primary { core::PanelKind::ActiveTrader }, "SPY", main.w.app());
     testing::deliver_working_ladder_orders(*main.w.harness);
+    // The Trader as tall as the dock lets it, recentred on the last trade: on a laptop's screen its
+    // controls take the whole of its default height, and the rows with the chips show only below
+    // them.
+    testing::drag_below_trader(main, 1000);
+    main.w.test().click(main.w.window(), gui::ElementId("at-follow"));
     main.w.redraw();
     std::vector<std::string> faults = main.faults();
     auto const cell = [&](char const* name, std::int64_t cents) {
