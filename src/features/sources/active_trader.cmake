@@ -9,12 +9,14 @@ list(APPEND KOVEX_FEATURES_SOURCES
 list(APPEND KOVEX_FEATURES_TESTS
     tests/active_trader/ladder_model_test.cpp
     tests/active_trader/active_trader_view_test.cpp
+    tests/active_trader/active_trader_layout_test.cpp
     tests/active_trader/ladder_cancel_all_test.cpp
     tests/active_trader/ladder_sandbox_test.cpp
     tests/active_trader/ladder_main_view_test.cpp
 )
 set(KOVEX_ACTIVE_TRADER_VIEW_TESTS
     tests/active_trader/active_trader_view_test.cpp
+    tests/active_trader/active_trader_layout_test.cpp
     tests/active_trader/ladder_cancel_all_test.cpp
     tests/active_trader/ladder_model_test.cpp
     tests/active_trader/ladder_sandbox_test.cpp

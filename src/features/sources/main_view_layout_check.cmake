@@ -4,7 +4,7 @@
 set(KOVEX_LAYOUT_CHECK_TESTS tests/main_view/layout_check_test.cpp tests/main_view/chain_layout_check_test.cpp
     tests/main_view/tables_layout_check_test.cpp tests/main_view/layout_check_window.cpp
     tests/main_view/ticket_layout_check_test.cpp tests/main_view/ladder_layout_check_test.cpp
-    tests/main_view/ticket_problem_layout_check_test.cpp
+    tests/main_view/ticket_problem_layout_check_test.cpp tests/main_view/ladder_room.cpp
     tests/main_view/layout_check.cpp tests/main_view/ticket_on_screen.cpp tests/main_view/trading_day.cpp
     tests/main_view/workspace_harness.cpp)
 # The view tests that check their own drawing with it.

@@ -190,14 +190,15 @@ gui::Div measured_part(gui::Div part, float LadderRoom::*height, Self const& sel
     return box;
 }
 
-// The "Live orders" badge, its place logged under `label`.
-gui::AnyElement logged_badge(char const* id, std::string label, gui::App& app)
+// The "Live orders" badge, its place logged under `label`; not shown, its room kept empty.
+gui::AnyElement live_badge(bool shown, char const* id, std::string label, gui::App& app)
 {
     auto badge = gui::div();
-    badge.id(id)
-        .relative()
-        .child(kit::tone_badge("Live orders", kit::Tone::Warning, app))
-        .child(position_log_probe(log_target, std::move(label)));
+    badge.relative().child(kit::tone_badge("Live orders", kit::Tone::Warning, app));
+    if (shown)
+        badge.id(id).child(position_log_probe(log_target, std::move(label)));
+    else
+        badge.invisible();
     return gui::AnyElement(std::move(badge));
 }
 
@@ -319,25 +320,15 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         root.child(std::move(title));
     }
 
-    // The toolbar and the quantity and duration rows keep their height while the ladder's rows
-    // give way, down to none. Only where the widget is too short for them and the ladder's column
-    // header do they scroll, their scroll position kept under their id, so the wheel and the
-    // keyboard focus reach the rows below the part shown.
-    auto controls_key = window.global_id();
-    controls_key.path.emplace_back("at-controls");
-    auto const controls_scroll
-        = *window.element_state<gui::ScrollHandle>(controls_key, [] { return gui::ScrollHandle {}; });
-    auto controls = kit::column_box();
-    controls.id("at-controls")
-        .w_full()
-        .flex_shrink()
-        .min_h(design_px(0))
-        .overflow_y_scroll()
-        .track_scroll(controls_scroll);
+    // Only the ladder's rows give way while the widget has room for its controls; in a widget
+    // shorter than them the parts below the toolbar give way whole, the position header first
+    // (see `ladder_parts`).
+    auto const parts = room.parts;
+    bool const quantity_rows = !collapsed && parts.quantity;
 
     // Toolbar.
-    auto toolbar = kit::row_box();
-    toolbar.w_full().flex_wrap().p_x(design_px(8)).pt(design_px(8)).gap(design_px(6));
+    auto toolbar = kit::fixed(kit::row_box());
+    toolbar.id("at-toolbar").w_full().flex_wrap().p_x(design_px(8)).pt(design_px(8)).gap(design_px(6));
     {
         auto collapse = kit::button_size(kit::new_button("at-collapse"), control_size);
         collapse.variant = kit::ButtonVariant::Ghost;
@@ -347,17 +338,13 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         collapse = kit::on_click(std::move(collapse), [self](gui::ClickEvent const&, gui::Window&, gui::App& a) {
             self.update(a, [](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
                 v.collapsed = !v.collapsed;
+                // The parts are drawn again to be measured with the rows shown or folded away.
+                v.room.parts = {};
                 vcx.notify();
             });
         });
         toolbar.child(std::move(collapse).into_element(window, app));
     }
-    // The badge stands beside the Auto send box; while that row is folded away it stands in the
-    // toolbar, and while the controls are cut by a widget too short for them it comes first in
-    // the toolbar, so that a live ladder always says so.
-    bool const controls_cut = controls_scroll.max_offset().height > 0.5F;
-    if (auto_send && controls_cut)
-        toolbar.child(logged_badge("at-live-orders-toolbar", "active trader live orders in the toolbar", app));
     toolbar.child(order_button(
         "at-buy-mkt", "Buy Mkt", kit::ButtonVariant::Success, ext, "Buy market" + bound_key(*this, "buy_market", app),
         self, [](ActiveTraderView& v, auto& vcx) { submit_market_order(v, core::OrderSide::Buy, vcx); }, window, app));
@@ -391,12 +378,20 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             toolbar.child(std::move(room));
         }
     }
-    if (auto_send && collapsed && !controls_cut)
-        toolbar.child(logged_badge("at-live-orders-toolbar", "active trader live orders in the toolbar", app));
+    // The badge stands beside the Auto send box, or at the toolbar's end while that row is folded
+    // away or has given way, so that a live ladder always says so. Where it would stand, its room
+    // is kept while Auto send is off: a tick moves nothing.
+    if (!quantity_rows)
+        toolbar.child(live_badge(auto_send, "at-live-orders-toolbar", "active trader live orders in the toolbar", app));
     if (ext)
         toolbar.child(
             gui::div().text_size(design_px(11)).text_color(muted).child(std::string("EXT: limit orders only")));
-    controls.child(kit::fixed(std::move(toolbar)));
+    root.child(std::move(toolbar));
+
+    // The parts between the toolbar and the ladder. In a widget too short for them they are cut
+    // at the bottom until the frame after, which leaves out those cut.
+    auto shown_parts = kit::column_box();
+    shown_parts.w_full().flex_shrink().min_h(design_px(0)).overflow_hidden();
 
     // Why the shared quantity is no quantity stands under its field, or under the toolbar while
     // the field is folded away: meanwhile the ladder's clicks and keys send nothing.
@@ -416,10 +411,12 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                               .child(std::move(text))
                               .child(position_log_probe(log_target, std::string("active trader ") + id)));
     };
-    if (collapsed && qty_problem)
-        controls.child(qty_problem_note("Qty: " + *qty_problem));
 
     // Quantity and duration rows.
+    auto quantity = kit::column_box();
+    quantity.id("at-quantity").w_full();
+    if (collapsed && qty_problem)
+        quantity.child(qty_problem_note("Qty: " + *qty_problem));
     if (!collapsed) {
         double const shown_qty = ladder_quantity(*this, app);
         auto presets = segmented(app);
@@ -461,11 +458,11 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                        .child(std::move(input).into_element(window, app))
                        .child(position_log_probe(log_target, "active trader qty")))
             .child(std::move(presets));
-        controls.child(kit::fixed(std::move(first)));
+        quantity.child(kit::fixed(std::move(first)));
         if (qty_refused)
-            controls.child(qty_problem_note(*qty_refused, "at-qty-refused"));
+            quantity.child(qty_problem_note(*qty_refused, "at-qty-refused"));
         if (qty_problem)
-            controls.child(qty_problem_note(*qty_problem));
+            quantity.child(qty_problem_note(*qty_problem));
 
         constexpr std::array<core::TimeInForce, 3> durations { core::TimeInForce::Day, core::TimeInForce::Ext,
             core::TimeInForce::Gtc };
@@ -499,9 +496,11 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         check_box.relative()
             .child(std::move(check).into_element(window, app))
             .child(position_log_probe(log_target, "active trader auto send"));
-        right.gap(design_px(6)).child(std::move(check_box));
-        if (auto_send)
-            right.child(logged_badge("at-live-orders", "active trader live orders", app));
+        // The badge's room is kept while Auto send is off: a tick moves neither the box nor
+        // what stands before it.
+        right.gap(design_px(6))
+            .child(std::move(check_box))
+            .child(live_badge(auto_send, "at-live-orders", "active trader live orders", app));
         auto second = kit::row_box();
         second.w_full()
             .flex_wrap()
@@ -511,14 +510,11 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .justify_between()
             .child(std::move(tifs))
             .child(std::move(right));
-        controls.child(kit::fixed(std::move(second)));
+        quantity.child(kit::fixed(std::move(second)));
     }
 
-    root.child(std::move(controls));
-
-    // The quote buttons and the position header each show whole or give way whole, the position
-    // header first, where the ladder would keep fewer than its least rows beside them.
-    auto const parts = room.parts;
+    if (parts.quantity)
+        shown_parts.child(measured_part(std::move(quantity), &LadderRoom::quantity, self));
 
     // Quote buttons.
     if (parts.quotes) {
@@ -536,12 +532,14 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
         };
         auto group = [&](gui::AnyElement a, gui::AnyElement b) {
             auto g = kit::row_box();
-            // Half of the row each, and never narrower than their buttons.
-            g.flex_1().gap(design_px(6)).child(std::move(a)).child(std::move(b));
+            // Half of the row each, and never narrower than 158 px: in a narrower row the sell
+            // group wraps under the buy group.
+            g.flex_1().min_w(design_px(158)).gap(design_px(6)).child(std::move(a)).child(std::move(b));
             return g;
         };
         auto row = kit::row_box();
-        row.w_full()
+        row.id("at-quotes")
+            .w_full()
             .flex_wrap()
             .p_x(design_px(8))
             .pb(design_px(8))
@@ -551,48 +549,34 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                 quote_button("at-buy-bid", "Buy Bid", core::OrderSide::Buy, QuoteSide::Bid, bid_ok)))
             .child(group(quote_button("at-sell-ask", sell_word + " Ask", core::OrderSide::Sell, QuoteSide::Ask, ask_ok),
                 quote_button("at-sell-bid", sell_word + " Bid", core::OrderSide::Sell, QuoteSide::Bid, bid_ok)));
-        root.child(measured_part(std::move(row), &LadderRoom::quotes, self));
+        shown_parts.child(measured_part(std::move(row), &LadderRoom::quotes, self));
     }
 
-    // The orders columns of the ladder and its footer, as wide as their chips need.
-    auto const levels = working_order_levels(working);
-    auto const columns = ladder_orders_columns(levels, room.width, window);
-
-    // Position header: each cell as wide as its label and value need, and at least its least.
-    auto const text = theme_color(&ThemePalette::text, app);
-    std::string const bid_size = core::format_opt_int(quote ? quote->quote.bid_size.value_or(0) : 0.0);
-    std::string const ask_size = core::format_opt_int(quote ? quote->quote.ask_size.value_or(0) : 0.0);
-    std::string const pos_label = qty < 0 ? "Pos Short" : "Pos Long";
-    std::string const pos_text = core::format_opt_trimmed(std::abs(qty));
-    double const avg = qty != 0 && position && position->average_price ? *position->average_price : 0.0;
-    // At the ladder's quote, as the positions table takes it.
-    std::optional<double> const open_pl = qty != 0 && position
-        ? core::position_live_open_pnl(*position, quote ? &quote->quote : nullptr)
-        : std::nullopt;
-    std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
-    std::string const avg_text = money_text(avg);
-    std::string const pl_text = money_text(open_pl.value_or(0));
-    std::string const day_text = money_text(day_pl.value_or(0));
-    auto const cell_need = [&](std::string_view label, float value) {
-        float const least = design_px(position_cell_least).to_pixels(window.rem_size());
-        float const padding = 2 * design_px(8).to_pixels(window.rem_size());
-        // A pixel for the rounding of the layout.
-        return std::max(least, std::max(ladder_text_width(label, 11, 500, window), value) + padding + 1);
-    };
-    auto const value_width = [&](std::string_view value) { return ladder_text_width(value, 11, 500, window); };
-    float const by_gap = 2 * design_px(3).to_pixels(window.rem_size());
-    PositionCellNeeds needs {};
-    auto const need_of = [&](PositionCell cell) -> float& {
-        return needs[static_cast<std::size_t>(
-            std::ranges::find(position_cells_giving_way, cell) - position_cells_giving_way.begin())];
-    };
-    need_of(PositionCell::BidAsk)
-        = cell_need("B/S", value_width(bid_size) + value_width("by") + value_width(ask_size) + by_gap);
-    need_of(PositionCell::Position) = cell_need(pos_label, value_width(pos_text));
-    need_of(PositionCell::AveragePrice) = cell_need("Avg. price", value_width(avg_text));
-    need_of(PositionCell::OpenPl) = cell_need("P/L", value_width(pl_text));
-    need_of(PositionCell::DayPl) = cell_need("P/L Day", value_width(day_text));
+    // Position header: each cell as wide as its label and value need, and at least its least; the
+    // cells that a narrow widget has no room for beside the others wrap onto another line.
     if (parts.position) {
+        auto const text = theme_color(&ThemePalette::text, app);
+        std::string const bid_size = core::format_opt_int(quote ? quote->quote.bid_size.value_or(0) : 0.0);
+        std::string const ask_size = core::format_opt_int(quote ? quote->quote.ask_size.value_or(0) : 0.0);
+        std::string const pos_label = qty < 0 ? "Pos Short" : "Pos Long";
+        std::string const pos_text = core::format_opt_trimmed(std::abs(qty));
+        double const avg = qty != 0 && position && position->average_price ? *position->average_price : 0.0;
+        // At the ladder's quote, as the positions table takes it.
+        std::optional<double> const open_pl = qty != 0 && position
+            ? core::position_live_open_pnl(*position, quote ? &quote->quote : nullptr)
+            : std::nullopt;
+        std::optional<double> const day_pl = position ? position->daily_pl : std::nullopt;
+        std::string const avg_text = money_text(avg);
+        std::string const pl_text = money_text(open_pl.value_or(0));
+        std::string const day_text = money_text(day_pl.value_or(0));
+        auto const cell_need = [&](std::string_view label, float value) {
+            float const least = design_px(position_cell_least).to_pixels(window.rem_size());
+            float const padding = 2 * design_px(8).to_pixels(window.rem_size());
+            // A pixel for the rounding of the layout.
+            return std::max(least, std::max(ladder_text_width(label, 11, 500, window), value) + padding + 1);
+        };
+        auto const value_width = [&](std::string_view value) { return ladder_text_width(value, 11, 500, window); };
+        float const by_gap = 2 * design_px(3).to_pixels(window.rem_size());
         auto bs = kit::row_box();
         bs.items_baseline()
             .gap(design_px(3))
@@ -604,12 +588,6 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
                                        : text;
         auto const signed_color
             = [&](std::optional<double> v) { return kit::rgb_to_hsla(kit::signed_change_color(v, app)); };
-        // The cells a narrow widget has no room for on one line give way whole.
-        auto const held = position_cells_held(room.width, needs);
-        auto const holds = [&](PositionCell cell) {
-            auto const rank = std::ranges::find(position_cells_giving_way, cell) - position_cells_giving_way.begin();
-            return static_cast<std::size_t>(rank) + held >= position_cells_giving_way.size();
-        };
         auto header = kit::fixed(kit::row_box());
         header.id("at-position")
             .w_full()
@@ -618,33 +596,48 @@ gui::AnyElement ActiveTraderView::render(gui::Window& window, gui::Context<Activ
             .border_t(design_px(1))
             .border_b(design_px(1))
             .border_color(theme_color(&ThemePalette::border, app));
-        auto const add = [&](PositionCell cell, std::string label, gui::AnyElement value) {
-            if (holds(cell))
-                header.child(label_value_cell(std::move(label), std::move(value), need_of(cell), app)
-                                 .id(gui::ElementId("at-position-cell", static_cast<std::uint64_t>(cell))));
+        auto const add = [&](PositionCell cell, std::string label, float value, gui::AnyElement shown) {
+            float const need = cell_need(label, value);
+            header.child(label_value_cell(std::move(label), std::move(shown), need, app)
+                             .id(gui::ElementId("at-position-cell", static_cast<std::uint64_t>(cell))));
         };
-        add(PositionCell::BidAsk, "B/S", gui::AnyElement(std::move(bs)));
-        add(PositionCell::Position, pos_label, colored_text(pos_text, pos_color));
-        add(PositionCell::AveragePrice, "Avg. price", colored_text(avg_text, text));
-        add(PositionCell::OpenPl, "P/L", colored_text(pl_text, signed_color(open_pl)));
-        add(PositionCell::DayPl, "P/L Day", colored_text(day_text, signed_color(day_pl)));
-        root.child(measured_part(std::move(header), &LadderRoom::position, self));
+        add(PositionCell::BidAsk, "B/S", value_width(bid_size) + value_width("by") + value_width(ask_size) + by_gap,
+            gui::AnyElement(std::move(bs)));
+        add(PositionCell::Position, pos_label, value_width(pos_text), colored_text(pos_text, pos_color));
+        add(PositionCell::AveragePrice, "Avg. price", value_width(avg_text), colored_text(avg_text, text));
+        add(PositionCell::OpenPl, "P/L", value_width(pl_text), colored_text(pl_text, signed_color(open_pl)));
+        add(PositionCell::DayPl, "P/L Day", value_width(day_text), colored_text(day_text, signed_color(day_pl)));
+        shown_parts.child(measured_part(std::move(header), &LadderRoom::position, self));
     }
 
-    // The ladder, which measures the width and the room it shares with the two parts above it.
+    // The height the parts were given, measured outside the box that cuts them (a box of no height
+    // that cuts what it holds is not laid out).
+    auto controls = kit::column_box();
+    controls.id("at-controls")
+        .w_full()
+        .flex_shrink()
+        .min_h(design_px(0))
+        .child(std::move(shown_parts))
+        .on_bounds([self](gui::Bounds bounds, gui::Window&, gui::App& a) {
+            self.update(
+                a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>&) { v.room.controls = bounds.size.height; });
+        });
+    root.child(std::move(controls));
+
+    // The ladder, which measures the width and the height its rows are left; its orders columns
+    // and those of its footer as wide as their chips need.
+    auto const levels = working_order_levels(working);
+    auto const columns = ladder_orders_columns(levels, room.width, window);
     auto ladder = render_ladder_block(*this, columns, window, cx);
-    float const least = design_px(ladder_block_least_height()).to_pixels(window.rem_size());
-    ladder.on_bounds([self, parts, least, needs, levels, columns, controls_scroll, controls_cut](
-                         gui::Bounds bounds, gui::Window& w, gui::App& a) {
+    float const header_height = design_px(ladder_column_header_height()).to_pixels(window.rem_size());
+    ladder.on_bounds([self, levels, columns, header_height](gui::Bounds bounds, gui::Window& w, gui::App& a) {
         self.update(a, [&](ActiveTraderView& v, gui::Context<ActiveTraderView>& vcx) {
-            auto const held = position_cells_held(v.room.width, needs);
+            bool const resized = std::abs(bounds.size.width - v.room.width) > 0.5F;
             v.room.width = bounds.size.width;
-            v.room.shared = bounds.size.height + (parts.quotes ? v.room.quotes : 0)
-                + (parts.position ? v.room.position : 0) - controls_scroll.max_offset().height;
-            auto const next = ladder_parts(v.room, least);
-            bool const cut = controls_scroll.max_offset().height > 0.5F;
-            if (next == v.room.parts && held == position_cells_held(v.room.width, needs) && cut == controls_cut
-                && columns == ladder_orders_columns(levels, v.room.width, w))
+            v.room.rows = std::max(0.0F, bounds.size.height - header_height);
+            // At a new width the parts wrap anew: those given way are drawn again to be measured.
+            auto const next = resized && v.room.parts != LadderParts {} ? LadderParts {} : ladder_parts(v.room);
+            if (next == v.room.parts && columns == ladder_orders_columns(levels, v.room.width, w))
                 return;
             v.room.parts = next;
             vcx.notify();

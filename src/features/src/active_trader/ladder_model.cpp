@@ -1,5 +1,5 @@
-// The price ladder's cents, rows, anchoring, working levels, quantity text, texts and the parts
-// its room leaves drawn.
+// The price ladder's cents, rows, anchoring, working levels, quantity text, texts and the
+// controls its room leaves drawn.
 #include <kovex/features/active_trader/ladder_model.h>
 
 #include <kovex/features/order_ticket/ticket_validation.h>
@@ -224,34 +224,24 @@ core::OrderType ladder_order_type(core::OrderRecord const& order)
     return core::OrderType::Market;
 }
 
-LadderParts ladder_parts(LadderRoom const& room, float least)
+LadderParts ladder_parts(LadderRoom const& room)
 {
-    if (!(room.shared > 0))
+    if (!(room.width > 0))
         return room.parts;
+    float left = room.controls + room.rows;
     constexpr float spare = 1;
-    float left = room.shared - least;
-    auto const fits = [&](float height, bool drawn) { return height <= left - (drawn ? 0 : spare); };
-    LadderParts parts { .quotes = fits(room.quotes, room.parts.quotes), .position = false };
-    if (parts.quotes)
-        left -= room.quotes;
-    parts.position = fits(room.position, room.parts.position);
+    // Each part only below those that stay, and only while it fits whole.
+    auto const fits = [&](bool above, float height, bool drawn) {
+        if (!above || height > left - (drawn ? 0 : spare))
+            return false;
+        left -= height;
+        return true;
+    };
+    LadderParts parts;
+    parts.quantity = fits(true, room.quantity, room.parts.quantity);
+    parts.quotes = fits(parts.quantity, room.quotes, room.parts.quotes);
+    parts.position = fits(parts.quotes, room.position, room.parts.position);
     return parts;
-}
-
-std::size_t position_cells_held(float width, PositionCellNeeds const& needs)
-{
-    if (!(width > 0))
-        return needs.size();
-    // The position itself first, then the others from the last to give way.
-    float used = 0;
-    std::size_t held = 0;
-    for (auto i = needs.size(); i-- > 0;) {
-        used += needs[i];
-        if (used > width)
-            break;
-        ++held;
-    }
-    return std::max<std::size_t>(1, held);
 }
 
 } // namespace kovex::features::active_trader

@@ -396,9 +396,9 @@ void log_shown_rows(LadderSnapshot const& snapshot, gui::WindowId window, std::s
 
 } // namespace
 
-float ladder_block_least_height()
+float ladder_column_header_height()
 {
-    return ladder_header_height + static_cast<float>(ladder_least_rows) * ladder_row_height;
+    return ladder_header_height;
 }
 
 float ladder_text_width(std::string_view text, float size, std::uint16_t weight, gui::Window& window)
@@ -447,7 +447,7 @@ gui::Div render_ladder_block(
     anchor_ladder(view, app);
     auto block = kit::column_box();
     // The block takes the height the controls above it leave: its rows give way, down to none,
-    // before the controls do; its column header stays.
+    // before any control does; its column header stays.
     block.w_full().flex_1().min_h(design_px(ladder_header_height)).child(column_header(columns, app));
     if (!view.ladder_top) {
         block.child(waiting_state(view.symbol, app));

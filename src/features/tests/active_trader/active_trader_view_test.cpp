@@ -4,7 +4,6 @@
 // prompt, confirmation and lapse, and moving a level's orders.
 #include "ladder_harness.h"
 
-#include "../main_view/layout_check.h"
 #include "../shared/drawn_text.h"
 #include "../shared/field_entry.h"
 
@@ -16,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,95 +59,6 @@ TEST(ActiveTraderView, AnchorsOnTheFirstLastTradeAndFollowsIt)
     EXPECT_EQ(h.read().ladder_top, 10351);
     h.quote(0.50);
     EXPECT_EQ(h.read().ladder_top, 401);
-}
-
-TEST(ActiveTraderView, TheWaitingTextsStartBelowTheColumnHeaderInAShortPanel)
-{
-    for (float const height : { 1000.0F, 330.0F, 300.0F, 285.0F }) {
-        LadderHarness h({ 520, height });
-        auto const header = h.t.bounds(*h.window, gui::ElementId("ladder-header"));
-        auto const texts = h.t.bounds(*h.window, gui::ElementId("ladder-waiting"));
-        ASSERT_TRUE(header && texts) << height;
-        EXPECT_GE(texts->top(), header->bottom()) << height;
-        if (height == 1000.0F) {
-            EXPECT_GT(texts->top() - header->bottom(), 100) << "centred in a tall body";
-        }
-    }
-}
-
-TEST(ActiveTraderView, TheFooterTextsFitTheirCellsApartInANarrowLadder)
-{
-    for (float const width : { 520.0F, 380.0F, 300.0F, 260.0F }) {
-        LadderHarness h({ width, 700 });
-        h.quote(100.00, 99.99, 100.01);
-        h.book({ { 9999, 109'001, 0 }, { 9998, 109'001, 0 }, { 10001, 0, 109'001 }, { 10002, 0, 109'001 } });
-        h.orders({ working_order("B1", OrderSide::Buy, 99.98, 1200), working_order("B2", OrderSide::Buy, 99.97, 800),
-            working_order("S1", OrderSide::Sell, 100.02, 2), working_order("S2", OrderSide::Sell, 100.03, 1500) });
-        if (width >= 520) {
-            EXPECT_TRUE(drew(h, "218002")) << width << ": the totals are shown whole";
-        }
-        auto const footer = h.t.bounds(*h.window, gui::ElementId("ladder-footer"));
-        ASSERT_TRUE(footer) << width;
-        features::testing::GlyphReader const reader(h.app());
-        std::vector<features::testing::DrawnText> texts;
-        for (auto& text : features::testing::drawn_texts(*h.window, h.app(), reader))
-            if (text.box.top() >= footer->top() && text.box.bottom() <= footer->bottom())
-                texts.push_back(std::move(text));
-        EXPECT_GE(texts.size(), 4u) << width;
-        for (auto const& fault : features::testing::text_faults(*h.window, texts))
-            ADD_FAILURE() << width << ": " << fault;
-        // Neighbouring texts stand apart by a few pixels at least.
-        std::sort(texts.begin(), texts.end(), [](auto const& a, auto const& b) { return a.box.left() < b.box.left(); });
-        for (std::size_t i = 1; i < texts.size(); ++i) {
-            auto const right = texts[i - 1].clip ? std::min(texts[i - 1].box.right(), texts[i - 1].clip->right())
-                                                 : texts[i - 1].box.right();
-            EXPECT_GE(texts[i].box.left() - right, 4)
-                << width << ": \"" << texts[i - 1].text << "\" and \"" << texts[i].text << "\"";
-        }
-    }
-}
-
-TEST(ActiveTraderView, WithAutoSendOnTheLiveBadgeStaysInViewWhileTheRowsGiveWay)
-{
-    // The controls keep their room while the rows give way, down to none; a widget too short
-    // even for the controls shows the badge in the toolbar as well.
-    struct Case {
-        float height;
-        bool auto_send_row_shown;
-    };
-    float rows_before = 1e9F;
-    for (auto const& c : std::vector<Case> {
-             { 1000, true }, { 330, true }, { 280, true }, { 250, true }, { 230, false }, { 200, false } }) {
-        LadderHarness h({ 300, c.height });
-        h.quote(100);
-        h.act([](ActiveTraderView& v, auto& cx) {
-            v.auto_send = true;
-            cx.notify();
-        });
-        h.redraw();
-        auto const controls = h.t.bounds(*h.window, gui::ElementId("at-controls"));
-        auto const rows = h.t.bounds(*h.window, gui::ElementId("ladder-rows"));
-        ASSERT_TRUE(controls && rows) << c.height;
-        auto const in_view = [&](char const* id) {
-            auto const shown = h.t.bounds(*h.window, gui::ElementId(id));
-            auto const viewport = gui::intersect(*controls, { { 0, 0 }, h.window->viewport_size() });
-            auto const out
-                = shown ? features::testing::overhang(*shown, viewport) : features::testing::Overhang { 1e9F };
-            return out.x <= features::testing::layout_slack && out.y <= features::testing::layout_slack;
-        };
-        EXPECT_EQ(in_view("at-auto-send") && in_view("at-live-orders"), c.auto_send_row_shown) << c.height;
-        if (!c.auto_send_row_shown) {
-            EXPECT_TRUE(in_view("at-live-orders-toolbar")) << c.height << ": the toolbar says the ladder sends";
-        } else {
-            if (c.height >= 280) {
-                EXPECT_FALSE(h.t.element(*h.window, gui::ElementId("at-live-orders-toolbar")))
-                    << c.height << ": one badge where the controls have their room";
-            }
-            EXPECT_LE(rows->size.height, rows_before) << c.height << ": the rows give way first";
-            rows_before = rows->size.height;
-        }
-    }
-    EXPECT_LT(rows_before, 22) << "the rows gave way to less than a row before the controls";
 }
 
 TEST(ActiveTraderView, AnOtherSymbolsTickDoesNotRedrawIt)
@@ -369,37 +278,6 @@ TEST(ActiveTraderView, FlattenAndReverseCloseThePositionAtMarket)
     EXPECT_EQ(h.staged()[0].side, OrderSide::Buy);
     EXPECT_EQ(h.staged()[1].quantity, 300);
     EXPECT_TRUE(drew(h, "Short Mkt"));
-}
-
-// A fill that opens, turns or closes the position relabels the sell button and brings or takes
-// Flatten and Reverse: no sending control moves, and neither does the ladder below, at a width
-// where the toolbar takes one line and at those where it wraps.
-TEST(ActiveTraderView, AChangeOfPositionMovesNoSendingControl)
-{
-    for (float const width : { 520.0F, 330.0F, 260.0F }) {
-        LadderHarness h({ width, 900 });
-        h.quote(100, 99.99, 100.01);
-        auto const places = [&] {
-            std::vector<std::optional<gui::Bounds>> found;
-            for (auto const* id : { "at-buy-mkt", "at-sell-mkt", "at-cancel-all", "at-buy-ask", "at-sell-bid" })
-                found.push_back(h.t.bounds(*h.window, gui::ElementId(id)));
-            found.push_back(h.t.bounds(*h.window, gui::ElementId("at-bid", 100'00)));
-            return found;
-        };
-        auto const flat = places();
-        for (auto const& place : flat)
-            ASSERT_TRUE(place) << width;
-        EXPECT_TRUE(drew(h, "Short Mkt"));
-        h.position(200);
-        EXPECT_TRUE(drew(h, "Sell Mkt"));
-        ASSERT_TRUE(h.t.bounds(*h.window, gui::ElementId("at-flatten")));
-        EXPECT_EQ(places(), flat) << "long, at " << width << " px";
-        h.position(-50);
-        EXPECT_EQ(places(), flat) << "short, at " << width << " px";
-        h.positions_loaded();
-        EXPECT_FALSE(h.t.bounds(*h.window, gui::ElementId("at-flatten")));
-        EXPECT_EQ(places(), flat) << "closed, at " << width << " px";
-    }
 }
 
 TEST(ActiveTraderView, ExtAllowsLimitOrdersOnly)

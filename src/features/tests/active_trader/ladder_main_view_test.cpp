@@ -168,18 +168,23 @@ TEST(LadderInMainView, TheDefaultDockShowsAUsefulLadderAlsoWithTheSidebarTicketO
     struct Case {
         gui::Size<float> size;
         int at_least;
+        // Beside the ticket the quote buttons and the position header wrap onto two lines each.
+        int beside_ticket;
     };
     // The toolbar keeps the room of Flatten and Reverse without a position (a fill that brings
-    // them moves nothing below it): in the dock's narrow island that is its second line.
-    for (auto const [size, at_least] : std::array<Case, 2> { {
-             { { 1920, 1080 }, 9 },
-             { { 1280, 720 }, 4 },
+    // them moves nothing below it): in the dock's narrow island that is its second line. The
+    // rows give way to the controls, down to none: on a laptop's screen the controls take the
+    // Trader's height, and its quote buttons still show.
+    for (auto const [size, at_least, beside_ticket] : std::array<Case, 2> { {
+             { { 1920, 1080 }, 9, 6 },
+             { { 1280, 720 }, 0, 0 },
          } }) {
         Workspace w({ .dock = std::nullopt, .size = size, .seed = {} });
         w.sign_in();
         storage::set_ticket_floating(false, w.files->prefs_store());
         set_widget_symbol(w.view(), widget_ref::Primary { core::PanelKind::ActiveTrader }, "SPY", w.app());
         EXPECT_GE(shown_ladder_rows(w), at_least) << size.width << " x " << size.height;
+        EXPECT_TRUE(w.shows("at-buy-ask")) << size.width << " x " << size.height;
 
         emit_from_primary<active_trader::ActiveTraderView>(w, core::PanelKind::ActiveTrader,
             active_trader::ActiveTraderEvent { order_ticket::TicketIntent {
@@ -187,7 +192,7 @@ TEST(LadderInMainView, TheDefaultDockShowsAUsefulLadderAlsoWithTheSidebarTicketO
         w.test().advance_clock(std::chrono::seconds(1)); // the sidebar's spring comes to rest
         w.redraw();
         ASSERT_TRUE(w.view().ticket_open);
-        EXPECT_GE(shown_ladder_rows(w), at_least) << size.width << " x " << size.height << ", ticket open";
+        EXPECT_GE(shown_ladder_rows(w), beside_ticket) << size.width << " x " << size.height << ", ticket open";
     }
 }
 

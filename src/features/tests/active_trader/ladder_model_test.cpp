@@ -167,49 +167,47 @@ TEST(LadderModel, Texts)
 
 // The position header gives way before the quote buttons, each whole; a part given way comes
 // back only with a pixel to spare, and nothing changes before the room is measured.
-TEST(LadderModel, PartsAboveTheLadderGiveWayWholeThePositionFirst)
+// The ladder's rows give way first, down to none: the parts stay while the controls' room and the
+// rows together hold them; in less, the position header gives way first, then the quote buttons,
+// then the quantity and duration rows, each whole.
+TEST(LadderModel, ThePartsAboveTheLadderGiveWayWholeOnlyOnceTheRowsHaveNoneThePositionFirst)
 {
-    constexpr float least = 116;
+    constexpr float quantity = 70;
+    constexpr float quotes = 30;
+    constexpr float position = 50;
+    constexpr float all = quantity + quotes + position;
     struct Case {
-        float shared;
+        float controls;
+        float rows;
         LadderParts drawn;
         LadderParts parts;
     };
-    LadderParts const both { true, true };
-    LadderParts const quotes_only { true, false };
-    LadderParts const none { false, false };
-    for (auto const& c : std::array<Case, 9> { {
-             { 0, none, none }, // not measured yet
-             { 400, both, both },
-             { least + 30 + 50, both, both }, // exactly fits
-             { least + 30 + 49, both, quotes_only },
-             { least + 29, both, none },
-             { least + 30 + 50, quotes_only, quotes_only }, // no pixel to spare
-             { least + 30 + 51, quotes_only, both },
-             { least + 30, none, none },
-             { least + 31, none, quotes_only },
+    LadderParts const three { true, true, true };
+    LadderParts const two { true, true, false };
+    LadderParts const one { true, false, false };
+    LadderParts const none { false, false, false };
+    for (auto const& c : std::array<Case, 12> { {
+             { all, 400, three, three }, { all, 0, three, three }, // no row left: all still fit
+             { all - 20, 0, three, two }, // cut at the bottom: the position header goes
+             { quantity + quotes - 1, 0, three, one }, // and a pixel of the quote buttons
+             { quantity - 1, 0, three, none },
+             { 0, 0, three, none }, // too short for any: the toolbar and the footer stay
+             { quantity + quotes, position, two, two }, // would fit exactly, but was given way
+             { quantity + quotes, position + 1, two, three }, { quantity, quotes + position + 1, one, three },
+             { 0, quantity, none, none }, // no pixel to spare
+             { 0, quantity + quotes, none, one }, // the quote buttons need one more pixel
+             { 0, 60, none, none }, // the quote buttons come back only below the quantity rows
          } }) {
-        LadderRoom const room { .width = 260, .shared = c.shared, .quotes = 30, .position = 50, .parts = c.drawn };
-        EXPECT_EQ(ladder_parts(room, least), c.parts) << c.shared;
+        LadderRoom const room { .width = 260,
+            .controls = c.controls,
+            .rows = c.rows,
+            .quantity = quantity,
+            .quotes = quotes,
+            .position = position,
+            .parts = c.drawn };
+        EXPECT_EQ(ladder_parts(room), c.parts) << c.controls << " + " << c.rows;
     }
-}
-
-TEST(LadderModel, PositionCellsHeldOnOneLine)
-{
-    struct Case {
-        float width;
-        std::size_t held;
-    };
-    PositionCellNeeds const least { 72, 72, 72, 72, 72 };
-    for (auto const& c :
-        std::array<Case, 6> { { { 0, 5 }, { 400, 5 }, { 360, 5 }, { 359, 4 }, { 150, 2 }, { 10, 1 } } })
-        EXPECT_EQ(position_cells_held(c.width, least), c.held) << c.width;
-    // A cell wider than the least for its value ("1500 by 2300") takes its room whole: the cells
-    // that no longer fit beside it give way, none is narrowed.
-    PositionCellNeeds const wide_bid_ask { 90, 72, 72, 72, 72 };
-    for (auto const& c : std::array<Case, 4> { { { 378, 5 }, { 377, 4 }, { 288, 4 }, { 287, 3 } } })
-        EXPECT_EQ(position_cells_held(c.width, wide_bid_ask), c.held) << "wide B/S at " << c.width;
-    EXPECT_EQ(position_cells_giving_way.back(), PositionCell::Position);
+    EXPECT_EQ(ladder_parts(LadderRoom {}), three) << "all are drawn before the room is measured";
 }
 
 } // namespace

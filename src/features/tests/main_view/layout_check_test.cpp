@@ -4,6 +4,7 @@
 // screen sizes in both themes. Every case saves a picture of the window under
 // test-artefacts/layout-check/.
 #include "kit_harness.h"
+#include "ladder_room.h"
 #include "layout_check.h"
 #include "layout_check_window.h"
 #include "trading_day.h"
@@ -127,25 +128,25 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainWindowLayoutCheck,
     });
 
 // The ladder in the default dock, its symbol held (SPY) or not (QQQ): every control of the
-// toolbar and of the quantity and duration rows is shown whole without scrolling, the ladder
-// keeps its least rows, and the quote buttons and the position header are each drawn whole
-// where the case has room for them and not at all where it has not.
+// toolbar and of the quantity and duration rows is shown whole without scrolling, the quote
+// buttons and the position header are each drawn whole where the case has room for them and not
+// at all where it has not, and the ladder's rows give way to them first, down to none.
 struct LadderFit {
     Screen screen;
     char const* symbol;
     bool held;
-    bool parts;
+    bool quotes;
+    bool position;
 };
 constexpr std::array<LadderFit, 6> ladder_fits { {
-    { dock_screens[0], "SPY", true, false },
-    { dock_screens[0], "QQQ", false, false },
-    { dock_screens[1], "SPY", true, true },
-    { dock_screens[1], "QQQ", false, true },
-    { dock_screens[2], "SPY", true, true },
-    { dock_screens[2], "QQQ", false, true },
+    { dock_screens[0], "SPY", true, true, false },
+    { dock_screens[0], "QQQ", false, true, false },
+    { dock_screens[1], "SPY", true, true, true },
+    { dock_screens[1], "QQQ", false, true, true },
+    { dock_screens[2], "SPY", true, true, true },
+    { dock_screens[2], "QQQ", false, true, true },
 } };
-constexpr std::array<char const*, 5> ladder_controls { "at-collapse", "at-buy-mkt", "at-sell-mkt", "at-cancel-all",
-    "at-auto-send" };
+constexpr std::array<char const*, 4> ladder_controls { "at-collapse", "at-buy-mkt", "at-sell-mkt", "at-cancel-all" };
 constexpr std::array<char const*, 2> position_controls { "at-flatten", "at-reverse" };
 constexpr std::array<char const*, 5> ladder_part_ids { "at-buy-ask", "at-buy-bid", "at-sell-ask", "at-sell-bid",
     "at-position" };
@@ -162,10 +163,11 @@ TEST_P(LadderLayoutCheck, EveryControlIsShownWithoutScrollingAndEachPartShowsWho
         &main.w.view().primaries.at(core::PanelKind::ActiveTrader));
     ASSERT_TRUE(trader) << "the ladder is drawn";
     auto const widget = main.w.bounds("active-trader");
+    auto const toolbar = main.w.bounds("at-toolbar");
     auto const box = main.w.bounds("at-controls");
     auto const header = main.w.bounds("ladder-header");
     auto const rows = main.w.bounds("ladder-rows");
-    ASSERT_TRUE(widget && box && header && rows) << "the ladder's rows are drawn";
+    ASSERT_TRUE(widget && toolbar && box && header && rows) << "the ladder's rows are drawn";
     auto const inside = [](gui::Bounds inner, gui::Bounds outer) {
         auto const out = testing::overhang(inner, outer);
         return out.x <= testing::layout_slack && out.y <= testing::layout_slack;
@@ -173,33 +175,36 @@ TEST_P(LadderLayoutCheck, EveryControlIsShownWithoutScrollingAndEachPartShowsWho
     std::vector<gui::ElementId> named(ladder_controls.begin(), ladder_controls.end());
     if (fit.held)
         named.insert(named.end(), position_controls.begin(), position_controls.end());
+    auto const in_toolbar = named.size();
+    named.emplace_back("at-auto-send");
     named.emplace_back("text-input", trader->read(main.w.app()).qty_input.id());
     for (auto const& preset : active_trader::qty_presets)
         named.emplace_back("at-qty", static_cast<std::uint64_t>(preset.value));
     for (std::uint64_t duration = 0; duration < 3; ++duration)
         named.emplace_back("at-tif", duration);
     auto faults = main.faults();
-    for (auto const& id : named) {
-        auto const control = main.w.bounds(id);
-        if (!control || !inside(*control, *box))
-            faults.push_back("control " + id.to_string() + " is not shown whole in the controls, unscrolled");
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        auto const control = main.w.bounds(named[i]);
+        auto const area = gui::intersect(i < in_toolbar ? *toolbar : *box, *widget);
+        if (!control || !inside(*control, area))
+            faults.push_back("control " + named[i].to_string() + " is not shown whole in the controls, unscrolled");
     }
     if (main.w.shows("at-flatten") != fit.held)
         faults.push_back("Flatten is drawn exactly while the symbol is held");
     for (auto const* id : ladder_part_ids) {
         auto const part = main.w.bounds(id);
-        if (fit.parts
-            && (!part || !inside(*part, *widget) || part->top() < box->bottom() - testing::layout_slack
+        bool const room = std::string_view(id) == "at-position" ? fit.position : fit.quotes;
+        if (room
+            && (!part || !inside(*part, gui::intersect(*box, *widget))
                 || part->bottom() > header->top() + testing::layout_slack))
             faults.push_back(std::string(id) + " is not drawn whole between the controls and the ladder");
-        if (!fit.parts && part)
+        if (!room && part)
             faults.push_back(std::string(id) + " is drawn where it has no room");
     }
-    float const least_rows = active_trader::ladder_least_rows * 22.0F;
-    if (rows->size.height < least_rows - testing::layout_slack)
-        faults.push_back("the ladder's rows have " + std::to_string(rows->size.height) + " px, fewer than "
-            + std::to_string(active_trader::ladder_least_rows) + " rows");
-    expect_no_faults(std::string("ladder-") + fit.symbol + "-" + screen_name(fit.screen), main.w.window(), faults);
+    auto const name = std::string("ladder-") + fit.symbol + "-" + screen_name(fit.screen);
+    expect_no_faults(name, main.w.window(), faults);
+    // Last, as it may leave the Trader at its tallest, which the second picture shows.
+    expect_no_faults(name + "-tallest", main.w.window(), testing::ladder_room_faults(main));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_fits), [](auto const& info) {
@@ -208,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, LadderLayoutCheck, ::testing::ValuesIn(ladder_
 });
 
 // The ladder with working orders on both sides, in the default dock on a laptop's screen and a
-// desktop's: a row with a chip keeps its bid, price and ask cells where the rows without one
-// have theirs, and each chip stands on one line within its orders column.
+// desktop's, the Trader dragged as tall as it goes: a row with a chip keeps its bid, price and
+// ask cells where the rows without one have theirs, and each chip stands on one line within its
+// orders column.
 class LadderOrdersLayoutCheck : public ::testing::TestWithParam<Screen> { };
 
 TEST_P(LadderOrdersLayoutCheck, ARowWithAWorkingOrderKeepsEveryCellInItsColumn)
@@ -218,6 +224,11 @@ TEST_P(LadderOrdersLayoutCheck, ARowWithAWorkingOrderKeepsEveryCellInItsColumn)
     MainWindow main(screen, kit::ThemePreset::Dark);
     set_widget_symbol(main.w.view(), widget_ref::Primary { core::PanelKind::ActiveTrader }, "SPY", main.w.app());
     testing::deliver_working_ladder_orders(*main.w.harness);
+    // The Trader as tall as the dock lets it, recentred on the last trade: on a laptop's screen its
+    // controls take the whole of its default height, and the rows with the chips show only below
+    // them.
+    testing::drag_below_trader(main, 1000);
+    main.w.test().click(main.w.window(), gui::ElementId("at-follow"));
     main.w.redraw();
     std::vector<std::string> faults = main.faults();
     auto const cell = [&](char const* name, std::int64_t cents) {

@@ -101,7 +101,7 @@ struct ActiveTraderView {
     order_ticket::ClickWatchEntry click_watch {};
     // The cancel mark the last press in the widget fell on, if it fell on one.
     std::optional<LadderCancelPress> cancel_press {};
-    // What the last frame left the quote buttons, the position header and the ladder.
+    // What the last frame left the controls between the toolbar and the ladder, and the ladder.
     LadderRoom room {};
     std::uint64_t revision { 0 };
     core::TimeInForce tif { core::TimeInForce::Day };
@@ -215,10 +215,8 @@ OrdersColumns ladder_orders_columns(WorkingLevels const& levels, float width, gu
 // The ladder block: its column header, then the rows or the waiting state.
 gui::Div render_ladder_block(
     ActiveTraderView& view, OrdersColumns const& columns, gui::Window& window, gui::Context<ActiveTraderView>& cx);
-// The rows the ladder block keeps before the quote buttons and the position header give way to
-// it (below that its rows give way, down to none, and the controls keep their room), and the
-// block's height with them, in design pixels.
-inline constexpr int ladder_least_rows = 4;
-float ladder_block_least_height();
+// The height of the ladder's column header, which stays while its rows give way, in design
+// pixels.
+float ladder_column_header_height();
 
 } // namespace kovex::features::active_trader

@@ -1,6 +1,6 @@
 // The price ladder's arithmetic: prices as whole cents, the 401 rows under a top price, the
 // anchoring on the last trade, the working orders by level, the shared quantity text and its
-// presets, the money and count texts of the header and footer, and which parts above the
+// presets, the money and count texts of the header and footer, and which controls above the
 // ladder its room leaves drawn.
 #pragma once
 
@@ -107,37 +107,36 @@ std::size_t orders_at_level_count(std::vector<core::OrderRecord const*> const& w
 // The limit type of an order: its type text when it names one, else read from its prices.
 core::OrderType ladder_order_type(core::OrderRecord const& order);
 
-// Which of the two parts above the ladder are drawn.
+// Which of the controls between the toolbar and the ladder's column header are drawn: the
+// quantity and duration rows (with why the quantity is none), the quote buttons and the position
+// header.
 struct LadderParts {
+    bool quantity { true };
     bool quotes { true };
     bool position { true };
     bool operator==(LadderParts const&) const = default;
 };
-// What a frame measured below the widget's fixed controls: the width, the height that the quote
-// buttons, the position header and the ladder block share, the two parts' heights as last drawn,
-// and the parts drawn.
+// What a frame measured: the widget's width, the height the three parts were given and that of
+// the ladder's rows (together what the parts share), each part's height as last drawn, and the
+// parts drawn.
 struct LadderRoom {
     float width { 0 };
-    float shared { 0 };
+    float controls { 0 };
+    float rows { 0 };
+    float quantity { 0 };
     float quotes { 0 };
     float position { 0 };
     LadderParts parts {};
 };
-// The parts that leave the ladder block at least `least` high, each drawn whole or not at all:
-// the quote buttons are kept before the position header. A part drawn stays while it fits; one given way
+// The parts that the shared height holds whole once the ladder's rows have given way, down to
+// none: in a widget too short for all three the position header gives way first, then the quote
+// buttons, then the quantity and duration rows. A part drawn stays while it fits; one given way
 // comes back once it fits with a pixel to spare, so that the layout's rounding does not make it
-// come and go. Before the room is measured, the parts drawn.
-LadderParts ladder_parts(LadderRoom const& room, float least);
+// come and go. Before the room is measured, all are drawn.
+LadderParts ladder_parts(LadderRoom const& room);
 
-// The position header's cells in the order they give way where the widget is narrow: "B/S"
-// first, then "P/L Day", "Avg. price" and "P/L"; the position stays.
+// The position header's cells, in their order.
 enum class PositionCell : std::uint8_t { BidAsk = 0, Position = 1, AveragePrice = 2, OpenPl = 3, DayPl = 4 };
-inline constexpr std::array<PositionCell, 5> position_cells_giving_way { PositionCell::BidAsk, PositionCell::DayPl,
-    PositionCell::AveragePrice, PositionCell::OpenPl, PositionCell::Position };
-// How many cells a header `width` wide holds on one line, each as wide as it needs (`needs`, in
-// the order above: at least its least width, and never narrower than its label or value): one at
-// least, and all five before the width is measured. Those held are the last of the order.
-using PositionCellNeeds = std::array<float, position_cells_giving_way.size()>;
-std::size_t position_cells_held(float width, PositionCellNeeds const& needs);
+inline constexpr std::size_t position_cell_count = 5;
 
 } // namespace kovex::features::active_trader
