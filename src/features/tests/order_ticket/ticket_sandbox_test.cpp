@@ -218,5 +218,38 @@ TEST(TicketSandbox, ThePreviewsResultingBuyingPowerMovesByTheSandboxsEffect)
     }
 }
 
+// An order beyond the account's buying power is refused by the sandbox, nothing is booked, and
+// the ticket's form says why in the broker's words (drawn wide enough for them on one line).
+TEST(TicketSandbox, AnOrderBeyondTheBuyingPowerIsRefusedAndTheTicketSaysWhy)
+{
+    TicketRun ticket_run(false);
+    ASSERT_TRUE(ticket_run.start());
+    auto& run = *ticket_run.run;
+    kit::testing::load_fonts_and_icons(run.test);
+    auto& panel = run.test.draw({ 1000, 1400 }, [&] {
+        return gui::AnyElement(gui::div().size_full().font_family("Inter").child(gui::AnyView(ticket_run.ticket)));
+    });
+    panel.set_rem_size(kit::root_rem_size(1));
+    auto const booked = run.sandbox.get("/__sandbox/orders").json().size();
+    auto const quote = run.sandbox.get(std::string("/__sandbox/quote/") + symbol).json();
+    auto& app = run.test.app();
+    ticket_run.ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+        stage_order(t,
+            { .symbol = symbol, .price = std::round(quote["ask"].get<double>() * 100) / 100, .quantity = 900'000 },
+            panel, cx);
+    });
+    run.test.run_until_parked();
+    ticket_run.ticket.update(
+        app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) { submit_ticket(t, true, panel, cx); });
+    ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Result>(ticket_run.read().stage); }))
+        << "the place is answered";
+    auto const& message = std::get<stage::Result>(ticket_run.read().stage).text;
+    EXPECT_TRUE(message.starts_with("Insufficient buying power: the order needs $")) << message;
+    EXPECT_EQ(run.sandbox.get("/__sandbox/orders").json().size(), booked) << "nothing was booked";
+    panel.refresh();
+    run.test.run_until_parked();
+    EXPECT_TRUE(features::testing::drew_text(panel, app, message)) << message;
+}
+
 } // namespace
 } // namespace kovex::features::order_ticket

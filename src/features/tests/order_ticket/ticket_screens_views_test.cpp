@@ -58,9 +58,9 @@ TEST(TicketPreview, ShowsTheTotalItsBreakdownAndOneChipPerError)
     for (auto const* text : { "$-937.75", "$-937.76 + $0.01 commission", "$-12.00", "$-5.00" })
         EXPECT_TRUE(h.drew(text)) << text;
 
-    // The buy spends buying power whichever sign the broker writes its effect with; the badge
-    // names the group the order goes out as.
-    costs.buying_power_effect = -1800;
+    // The buy's effect, the buying power it uses, comes off the buying power; the badge names the
+    // group the order goes out as.
+    costs.buying_power_effect = 1800;
     h.balance(233'297.96);
     h.hold({});
     h.act([&](OrderTicket& t, gui::Window& w, auto& cx) {
@@ -96,8 +96,9 @@ TEST(TicketPreview, ShowsTheTotalItsBreakdownAndOneChipPerError)
     EXPECT_TRUE(std::holds_alternative<stage::Form>(h.read().stage));
 }
 
-// The resulting buying power moves by the preview's effect as the broker gives it, never split
-// again over the held shares: 100 AAPL sold with 100, 50 (netted to nothing) or none held.
+// The resulting buying power is the buying power less the preview's effect as the broker gives
+// it, never split again over the held shares: 100 AAPL sold with 100, 50 (netted to nothing) or
+// none held, the sale's estimated cost below 0.
 TEST(TicketPreview, TheResultingBuyingPowerMovesByTheEffectAsReceived)
 {
     PanelHarness h;
@@ -109,14 +110,14 @@ TEST(TicketPreview, TheResultingBuyingPowerMovesByTheEffectAsReceived)
         char const* resulting;
     };
     for (auto const& c : std::array<Case, 4> { {
-             { 100, 1250, "$11,250.00" },
+             { 100, -1250, "$11,250.00" },
              { 50, 0, "$10,000.00" },
-             { 0, -1250, "$8,750.00" },
-             { 50, 1250, "$11,250.00" },
+             { 0, 1250, "$8,750.00" },
+             { 50, -1250, "$11,250.00" },
          } }) {
         h.hold(c.held > 0 ? std::vector { testing::position("AAPL", c.held) } : std::vector<core::PositionRecord> {});
         core::PreviewCosts costs;
-        costs.estimated_cost = 1250;
+        costs.estimated_cost = -1250;
         costs.buying_power_effect = c.effect;
         h.act([&](OrderTicket& t, gui::Window&, auto&) { t.stage = stage::Preview { costs }; });
         h.redraw();
