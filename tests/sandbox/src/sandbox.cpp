@@ -13,6 +13,7 @@
 
 #include <boost/asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -290,6 +291,9 @@ Response Sandbox::update_file(Request& request)
 
 namespace {
 
+// The longest redirect location a head carries.
+constexpr std::size_t max_location_bytes = 8 * 1024;
+
 // The body of a control of the update server and its "path", which lies under /updates/; none,
 // with the answer in `error`, otherwise.
 std::optional<std::pair<Json, std::string>> update_control(
@@ -385,9 +389,14 @@ void Sandbox::add_control_routes()
             return error;
         auto const& [body, path] = *control;
         auto const location = body.value("location", std::string());
-        // The location goes into the answer's head: a line break there would start a header of its own.
+        // The location goes into the answer's head: a line break there would start a header of its
+        // own, and a head field has a size the HTTP library takes.
         if (location.find_first_of("\r\n") != std::string::npos)
             return bad_request("a redirect's location holds no CR or LF");
+        if (!std::all_of(location.begin(), location.end(), [](char c) { return c >= 0x21 && c <= 0x7e; }))
+            return bad_request("a redirect's location holds visible ASCII only");
+        if (location.size() > max_location_bytes)
+            return bad_request("a redirect's location is at most 8 KiB");
         if (location.empty())
             m_state.update_redirects.erase(path);
         else
