@@ -1,6 +1,7 @@
 // Option orders against the feed over real loopback sockets: a marketable contract fills at its
 // touch, a spread at its net price, cash moves by contracts × 100 × price and the contracts show
 // in the positions; a spread's credit is kept in its record.
+#include "feed.h"
 #include "option_quotes.h"
 #include "running.h"
 #include "sandbox_session.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace kovex::sandbox {
@@ -50,13 +50,6 @@ double held(Running& sandbox, std::string const& token, std::string const& symbo
     return 0;
 }
 
-std::string price_text(double price)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", price);
-    return text;
-}
-
 TEST(SandboxOptionFills, AMarketableContractFillsAtItsTouchAndShowsInThePositions)
 {
     Running sandbox;
@@ -94,7 +87,7 @@ TEST(SandboxOptionFills, ASpreadFillsAtItsNetPriceAndACreditIsKept)
     double const limit = std::round(net * 100) / 100 + 0.05;
     double const cash = cash_of(sandbox);
     Json order { { "accountId", account }, { "symbol", "KVXA" }, { "side", "BUY" }, { "type", "LIMIT" }, { "qty", "1" },
-        { "price", price_text(limit) }, { "timeInForce", "DAY" },
+        { "price", decimal_text(limit, 2) }, { "timeInForce", "DAY" },
         { "legs", Json::array({ leg(lower, "BUY"), leg(upper, "SELL") }) } };
     ASSERT_TRUE(sandbox.post("/v1/orders", order, session.access).json()["success"].get<bool>());
     auto const filled = sandbox.get("/__sandbox/orders").json().back();

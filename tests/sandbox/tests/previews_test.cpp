@@ -1,6 +1,7 @@
 // Order previews and the buying power over real loopback sockets: a preview's estimated cost (below
 // 0 for a sale), its margin (one rule a kind, never below 0) and its buying-power effect (what the
 // order uses, the change its fill makes), and the places refused for want of buying power.
+#include "feed.h"
 #include "option_quotes.h"
 #include "running.h"
 #include "sandbox_session.h"
@@ -56,13 +57,6 @@ Json balances(Running& sandbox, std::string const& token, std::string const& acc
     client.send(Json { { "type", "subscribe" }, { "id", "balances" },
         { "payload", { { "topic", "account" }, { "params", { { "accountId", account } } } } } });
     return (*client.next())["payload"]["data"]["account"];
-}
-
-std::string price_text(double price)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", price);
-    return text;
 }
 
 // A market option order is previewed at its contracts' touches, a hundred shares a contract:
@@ -200,11 +194,12 @@ TEST(Sandbox, APreviewsEffectIsTheChangeItsFillMakesToTheBuyingPower)
     };
     for (auto const& c : {
              Case { "a cash account's buy", cash_account,
-                 stock_order("KVXA", "BUY", "10", "LIMIT", price_text(quote["ask"].get<double>()).c_str(), std::nullopt,
-                     cash_account),
+                 stock_order("KVXA", "BUY", "10", "LIMIT", decimal_text(quote["ask"].get<double>(), 2).c_str(),
+                     std::nullopt, cash_account),
                  25'000 },
              Case { "a sale with the funds below 0", margin_account,
-                 stock_order("KVXA", "SELL", "10", "LIMIT", price_text(quote["bid"].get<double>()).c_str()), -200'000 },
+                 stock_order("KVXA", "SELL", "10", "LIMIT", decimal_text(quote["bid"].get<double>(), 2).c_str()),
+                 -200'000 },
          }) {
         sandbox.on_state([&](State& state) { return state.cash[c.account] = c.cash; });
         double const before = balances(sandbox, session.access, c.account)["stockBuyingPower"].get<double>();
@@ -265,7 +260,7 @@ TEST(Sandbox, RefusesAPlaceBeyondTheBuyingPowerAndItsPreviewSaysSo)
     // Another order within what is left goes in; a second such order is refused while the first
     // and the bracket's entry work.
     auto const resting = stock_order(
-        "TAPE", "BUY", shares(0.4 * stock_power).c_str(), "LIMIT", price_text(std::floor(ask * 0.9)).c_str());
+        "TAPE", "BUY", shares(0.4 * stock_power).c_str(), "LIMIT", decimal_text(std::floor(ask * 0.9), 2).c_str());
     EXPECT_FALSE(refused(resting)) << "within the buying power";
     EXPECT_TRUE(refused(resting)) << "the working orders use what the second would need";
 
