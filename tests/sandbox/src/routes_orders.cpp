@@ -229,6 +229,14 @@ void Sandbox::add_order_routes()
         if (auto const why = invalid_order(changes))
             return bad_request(*why);
         auto const old_id = order->cl_ord_id;
+        // The new terms need the buying power the order's old ones leave, as a place would.
+        std::vector<Order> others;
+        for (auto const& other : m_book.orders())
+            if (other.ord_id != order->ord_id)
+                others.push_back(other);
+        changes.cum_qty = order->cum_qty;
+        if (auto const why = buying_power_refusal("", { changes }, others, m_state, m_feed))
+            return json_response(Json { { "success", false }, { "origClOrdId", old_id }, { "text", *why } });
         auto const replaced = m_book.replace(old_id, changes);
         if (auto const* why = std::get_if<std::string>(&replaced))
             return json_response(Json { { "success", false }, { "origClOrdId", old_id }, { "text", "Order " + *why } });

@@ -213,9 +213,9 @@ TEST(Sandbox, APreviewsEffectIsTheChangeItsFillMakesToTheBuyingPower)
     }
 }
 
-// A place that needs more buying power than the account has, less what its working orders would
-// use, is refused with what it needs and what is available, and nothing is booked; its preview
-// lists the same text. Stock is checked against the stock buying power, an option against the
+// A place (or a replace) that needs more buying power than the account has, less what its working
+// orders would use, is refused with what it needs and what is available, and nothing is booked;
+// its preview lists the same text. Stock is checked against the stock buying power, an option against the
 // option buying power, a cash account against its cash; a bracket's exits are not short sales.
 TEST(Sandbox, RefusesAPlaceBeyondTheBuyingPowerAndItsPreviewSaysSo)
 {
@@ -263,6 +263,15 @@ TEST(Sandbox, RefusesAPlaceBeyondTheBuyingPowerAndItsPreviewSaysSo)
         "TAPE", "BUY", shares(0.4 * stock_power).c_str(), "LIMIT", decimal_text(std::floor(ask * 0.9), 2).c_str());
     EXPECT_FALSE(refused(resting)) << "within the buying power";
     EXPECT_TRUE(refused(resting)) << "the working orders use what the second would need";
+    // Nor may the working one grow beyond it by a replace: it works on as it was.
+    auto const working = sandbox.get("/__sandbox/orders").json().back();
+    auto grown = resting;
+    grown["origClOrdId"] = working["clOrdId"];
+    grown["qty"] = shares(stock_power);
+    auto const replaced = sandbox.post("/v1/orders/replace", grown, session.access).json();
+    EXPECT_FALSE(replaced.value("success", true)) << replaced.dump();
+    EXPECT_TRUE(replaced.value("text", "").starts_with("Insufficient buying power:")) << replaced.dump();
+    EXPECT_EQ(sandbox.get("/__sandbox/orders").json().back()["qty"], working["qty"]);
 
     // A cash account spends its cash; an option order the option buying power.
     double const cash = power(cash_account, "stockBuyingPower");
