@@ -58,12 +58,16 @@ double spread_width(Order const& order)
 // half the value of what it opens or adds to (nothing for the part that closes `held`, the
 // position in its instrument); an option bought nothing beyond its premium, its cost; an option
 // sold its whole value for what it opens; a spread bought for a debit its debit; one sold for a
-// credit the width of its strikes less the credit.
+// credit the width of its strikes less the credit; a spread whose legs all close nothing.
 double margin_of(Order const& order, double cost, double held)
 {
     double const size = std::abs(cost);
     bool const buy = order.side == "BUY";
     if (order.legs.size() >= 2) {
+        bool const closes = std::all_of(order.legs.begin(), order.legs.end(),
+            [](Json const& leg) { return leg.value("positionEffect", "") == "CLOSE"; });
+        if (closes)
+            return 0;
         if (cost >= 0)
             return size;
         return std::max(round_decimal(spread_width(order) * order.qty - size, money_places), 0.0);

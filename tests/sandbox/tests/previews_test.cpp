@@ -130,8 +130,8 @@ TEST(Sandbox, PreviewsAShortSaleAsAUseOfBuyingPower)
 // A preview's margin, one rule a kind and never below 0: a stock half the value of what opens or
 // adds to a position (the demo account holds 100 KVXA and is short 50 BRKT); an option bought
 // nothing beyond its premium; an option sold its whole value; a spread bought for a debit its
-// debit, one sold for a credit its strikes' width less the credit. A stop is costed at its stop
-// and a stop limit at its limit, whatever the quote; a sale's cost is below 0.
+// debit, one sold for a credit its strikes' width less the credit, one that closes nothing. A stop
+// is costed at its stop and a stop limit at its limit, whatever the quote; a sale's cost is below 0.
 TEST(Sandbox, PreviewsTheMarginOfWhatOpensAndCostsAStopAtItsStop)
 {
     Running sandbox;
@@ -147,6 +147,10 @@ TEST(Sandbox, PreviewsTheMarginOfWhatOpensAndCostsAStopAtItsStop)
         = with_legs("BUY", "1.20", Json::array({ call_leg(lower, "BUY"), call_leg(lower + step, "SELL") }));
     auto const credit_spread
         = with_legs("BUY", "-1.20", Json::array({ call_leg(lower, "SELL"), call_leg(lower + step, "BUY") }));
+    auto closing_spread
+        = with_legs("SELL", "1.20", Json::array({ call_leg(lower, "SELL"), call_leg(lower + step, "BUY") }));
+    for (auto& leg : closing_spread["legs"])
+        leg["positionEffect"] = "CLOSE";
     struct Case {
         char const* what;
         Json body;
@@ -164,6 +168,7 @@ TEST(Sandbox, PreviewsTheMarginOfWhatOpensAndCostsAStopAtItsStop)
             Case { "a call sold", with_legs("SELL", "1.32", Json::array({ call_leg(lower, "SELL") })), -132, 132 },
             Case { "a debit call spread", debit_spread, 120, 120 },
             Case { "a credit call spread", credit_spread, -120, step * 100 - 120 },
+            Case { "a held spread sold to close", closing_spread, -120, 0 },
             Case { "a buy stop", stock_order("TAPE", "BUY", "10", "STOP", std::nullopt, "900.00"), 9'000, 4'500 },
             Case {
                 "a buy stop limit", stock_order("TAPE", "BUY", "10", "STOP_LIMIT", "901.00", "900.00"), 9'010, 4'505 },
