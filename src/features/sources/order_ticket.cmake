@@ -44,7 +44,9 @@ list(APPEND KOVEX_FEATURES_TESTS
     tests/order_ticket/ticket_staging_test.cpp
     tests/order_ticket/ticket_submit_test.cpp
     tests/order_ticket/ticket_validation_test.cpp
-    tests/order_ticket/ticket_views_test.cpp
+    tests/order_ticket/ticket_form_views_test.cpp
+    tests/order_ticket/ticket_screens_views_test.cpp
+    tests/order_ticket/ticket_footer_views_test.cpp
 )
 # The sandbox test runs the application state against the sandbox back end, with the network
 # tests' cutting proxy in front of it for the lost answer.
@@ -55,5 +57,6 @@ set_property(SOURCE ${KOVEX_ORDER_TICKET_SANDBOX_TESTS} APPEND PROPERTY INCLUDE_
     "${PROJECT_SOURCE_DIR}/libs/kovex-net/tests")
 # The view tests (and the sandbox test's preview screen) draw the ticket with the interface's fonts
 # and icons.
-kovex_features_view_tests(SNAPSHOTS tests/order_ticket SOURCES tests/order_ticket/ticket_views_test.cpp
+kovex_features_view_tests(SNAPSHOTS tests/order_ticket SOURCES tests/order_ticket/ticket_form_views_test.cpp
+    tests/order_ticket/ticket_screens_views_test.cpp tests/order_ticket/ticket_footer_views_test.cpp
     ${KOVEX_ORDER_TICKET_SANDBOX_TESTS})

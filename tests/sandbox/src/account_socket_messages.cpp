@@ -2,6 +2,7 @@
 // news and stories it is asked for.
 #include "account_connection.h"
 
+#include "buying_power.h"
 #include "new_york_clock.h"
 
 #include <algorithm>
@@ -15,26 +16,20 @@ Json balances_json(Sandbox& sandbox, std::string const& account)
 {
     // Stocks are bought on margin at half their value and kept at a quarter; options are paid
     // for in full.
-    double market_value = 0;
-    double initial = 0;
-    double maintenance = 0;
+    auto const holdings = holdings_of(sandbox.state().positions[account], sandbox.feed());
+    double const market_value = holdings.market_value;
+    double const initial = holdings.initial;
+    double maintenance = holdings.maintenance;
     double day_change = 0;
-    for (auto const& position : sandbox.state().positions[account]) {
-        double const value = position_market_value(position, sandbox.feed());
-        bool const option = position.security_type == "OPTION";
-        market_value += value;
-        initial += std::abs(value) * (option ? 1.0 : 0.5);
-        maintenance += std::abs(value) * (option ? 1.0 : 0.25);
-        // Open positions at their day's move, closed parts at what they realised against the
-        // same references.
+    // Open positions at their day's move, closed parts at what they realised against the same
+    // references.
+    for (auto const& position : sandbox.state().positions[account])
         day_change += position_day_pnl(position, sandbox.feed()) + position.mtm_realized_today;
-    }
     double const cash = sandbox.state().cash[account];
     double const equity = cash + market_value;
     // The start of the day's equity is today's less the day's change, so that the two add up.
     double const start_of_day = equity - day_change;
-    bool const margin = std::any_of(sandbox.state().accounts.begin(), sandbox.state().accounts.end(),
-        [&](Account const& a) { return a.sterling_id == account && a.account_class == "MARGIN"; });
+    bool const margin = is_margin_account(sandbox.state(), account);
     // What a new order may spend: a margin account's equity beyond what its positions need
     // (its special memorandum account), a cash account's cash. Stock buying power is twice it
     // on margin; an option is paid in full; a day trade needs only the maintenance margin.

@@ -51,10 +51,10 @@ namespace {
 
 // The price a walk stands at so many ticks from its base; never below a few ticks, as a walk
 // does not take a price through zero.
-double price_at(SymbolInfo const& info, std::int64_t ticks)
+double price_at(double base, std::int64_t ticks)
 {
-    double const tick = price_tick(info.base_price);
-    return round_to_tick(std::max(info.base_price + static_cast<double>(ticks) * tick, 5 * tick));
+    double const tick = price_tick(base);
+    return round_to_tick(std::max(base + static_cast<double>(ticks) * tick, 5 * tick));
 }
 
 // A step's move in ticks and its print, from the step's draw.
@@ -83,12 +83,38 @@ PriceFeed::PriceFeed(std::uint64_t seed)
     for (auto const& info : universe()) {
         if (info.kind == "option_root")
             continue;
-        Walk walk { &info, mix(name_hash(info.symbol)), 0, 0, 0, 0, 0, 0 };
-        // The session before closed within 2 % of where this one opens.
-        auto const draw = mix(m_seed ^ walk.symbol_draw ^ 0xc105eULL);
-        double const away = static_cast<double>(static_cast<std::int64_t>(draw % 401) - 200) / 10'000;
-        walk.previous_close = round_to_tick(std::max(info.base_price * (1 + away), 5 * price_tick(info.base_price)));
+        Walk walk { &info, mix(name_hash(info.symbol)) };
+        open_session(walk, info.base_price);
         m_walks.emplace(info.symbol, walk);
+    }
+}
+
+void PriceFeed::open_session(Walk& walk, double base) const
+{
+    walk.base = round_to_tick(base);
+    // The session before closed within 2 % of where this one opens.
+    auto const draw = mix(m_seed ^ walk.symbol_draw ^ 0xc105eULL);
+    double const away = static_cast<double>(static_cast<std::int64_t>(draw % 401) - 200) / 10'000;
+    walk.previous_close = round_to_tick(std::max(walk.base * (1 + away), 5 * price_tick(walk.base)));
+}
+
+std::map<std::string, double> PriceFeed::last_prices() const
+{
+    std::map<std::string, double> prices;
+    for (auto const& [symbol, walk] : m_walks)
+        prices[symbol] = price_at(walk.base, walk.ticks_from_base);
+    return prices;
+}
+
+void PriceFeed::resume(std::map<std::string, double> const& last_prices)
+{
+    for (auto const& [symbol, price] : last_prices) {
+        auto const found = m_walks.find(symbol);
+        if (found == m_walks.end() || !(price > 0) || !std::isfinite(price))
+            continue;
+        auto& walk = found->second;
+        walk.ticks_from_base = walk.highest_ticks = walk.lowest_ticks = 0;
+        open_session(walk, price);
     }
 }
 
@@ -117,21 +143,20 @@ std::vector<TapeStep> PriceFeed::tape(std::string const& symbol) const
     auto const& walk = found->second;
     std::vector<TapeStep> steps;
     steps.reserve(static_cast<std::size_t>(m_steps) + 1);
-    steps.push_back({ price_at(*walk.info, 0), 0 });
+    steps.push_back({ price_at(walk.base, 0), 0 });
     std::int64_t ticks = 0;
     for (std::uint64_t step = 1; step <= m_steps; ++step) {
         auto const draw = mix(m_seed ^ walk.symbol_draw ^ mix(step));
         ticks += step_ticks(draw);
-        steps.push_back({ price_at(*walk.info, ticks), step_size(draw) });
+        steps.push_back({ price_at(walk.base, ticks), step_size(draw) });
     }
     return steps;
 }
 
 Quote PriceFeed::quote_of(Walk const& walk) const
 {
-    auto const& info = *walk.info;
-    double const tick = price_tick(info.base_price);
-    double const last = price_at(info, walk.ticks_from_base);
+    double const tick = price_tick(walk.base);
+    double const last = price_at(walk.base, walk.ticks_from_base);
     auto const draw = mix(m_seed ^ walk.symbol_draw ^ mix(m_steps + 0x51ed));
     double const half_spread = tick * static_cast<double>(1 + draw % 3);
     Quote quote;
@@ -142,9 +167,9 @@ Quote PriceFeed::quote_of(Walk const& walk) const
     quote.ask_size = static_cast<std::int64_t>(1 + (draw >> 12) % 40) * 100;
     quote.volume = walk.volume;
     quote.last_size = walk.last_size;
-    quote.open = price_at(info, 0);
-    quote.high = price_at(info, walk.highest_ticks);
-    quote.low = price_at(info, walk.lowest_ticks);
+    quote.open = price_at(walk.base, 0);
+    quote.high = price_at(walk.base, walk.highest_ticks);
+    quote.low = price_at(walk.base, walk.lowest_ticks);
     quote.previous_close = walk.previous_close;
     quote.net_change
         = round_decimal(last - walk.previous_close, std::max(price_places(last), price_places(walk.previous_close)));

@@ -7,6 +7,8 @@
 #include "universe.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +75,11 @@ public:
     // bars since the start.
     std::int64_t started() const { return m_started; }
     std::vector<std::int64_t> const& step_times() const { return m_step_times; }
+    // Each symbol's last price, as a run keeps it for the next.
+    std::map<std::string, double> last_prices() const;
+    // The walks of these symbols start again from their last prices (those of an earlier run):
+    // the session opens there and the previous close is drawn around it, as for the seed's.
+    void resume(std::map<std::string, double> const& last_prices);
 
 private:
     // A symbol's walk, with what a quote needs of the symbol found once: its entry in the
@@ -80,6 +87,8 @@ private:
     struct Walk {
         SymbolInfo const* info { nullptr };
         std::uint64_t symbol_draw { 0 };
+        // Where the walk starts: the universe's base price, or a resumed last price.
+        double base { 0 };
         std::int64_t ticks_from_base { 0 };
         std::int64_t highest_ticks { 0 };
         std::int64_t lowest_ticks { 0 };
@@ -88,6 +97,7 @@ private:
         double previous_close { 0 };
     };
     Quote quote_of(Walk const& walk) const;
+    void open_session(Walk& walk, double base) const;
 
     std::uint64_t m_seed;
     std::uint64_t m_steps { 0 };

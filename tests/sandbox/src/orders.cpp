@@ -2,6 +2,7 @@
 #include "orders.h"
 
 #include "mix.h"
+#include "order_fills.h"
 #include "positions.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ Json order_json(Order const& order)
     out["qty"] = order.qty;
     out["cumQty"] = order.cum_qty;
     out["avgPrice"] = round_decimal(order.avg_price, average_price_places);
-    if (order.price > 0)
+    // A spread's net price may be a credit, below 0.
+    if (order.price != 0)
         out["price"] = order.price;
     if (order.stop_price > 0)
         out["stopPrice"] = order.stop_price;
@@ -191,14 +193,17 @@ void OrderBook::fill(Order& order, double price, PriceFeed const& feed, State& s
     order.status = "FILLED";
     order.text.clear();
     order.updated_at = timestamp_now();
-    double const signed_quantity = order.side == "BUY" ? quantity : -quantity;
-    double const multiplier = order.security_type == "OPT" ? 100 : 1;
-    state.cash[order.account_id] -= signed_quantity * price * multiplier;
-    apply_fill(state.positions[order.account_id], order.symbol, order.security_type == "OPT" ? "OPTION" : "STOCK",
-        signed_quantity, price, feed, order.updated_at);
+    auto const moved = order_fill(order, quantity, price, feed);
+    // Money to the cent, as a broker books it.
+    auto& cash = state.cash[order.account_id];
+    cash = round_decimal(cash + moved.cash, money_places);
+    for (auto const& instrument : moved.instruments)
+        apply_fill(state.positions[order.account_id], instrument.symbol, instrument.security_type,
+            instrument.signed_quantity, instrument.price, feed, order.updated_at);
     changed(order);
     if (on_fill)
-        on_fill(order.account_id, order.symbol);
+        for (auto const& instrument : moved.instruments)
+            on_fill(order.account_id, instrument.symbol);
     release_after_fill(order);
 }
 
@@ -229,18 +234,19 @@ void OrderBook::fill_marketable(PriceFeed const& feed, State& state)
             auto& order = m_orders[i];
             if (order.status != "NEW" && order.status != "PARTIALLY_FILLED")
                 continue;
-            auto const quote = feed.quote(order.symbol);
-            if (!quote || !order.legs.empty())
-                continue; // options rest: the feed has no option quotes
+            auto const touch = order_touch(order, feed);
+            if (!touch)
+                continue;
             bool const buy = order.side == "BUY";
-            double const touch = buy ? quote->ask : quote->bid;
             bool triggered = true;
             if (order.type == "STOP" || order.type == "STOP_LIMIT")
-                triggered = buy ? quote->last >= order.stop_price : quote->last <= order.stop_price;
-            bool const limit_reached
-                = order.type == "MARKET" || order.type == "STOP" || (buy ? order.price >= touch : order.price <= touch);
+                triggered = buy ? touch->last >= order.stop_price : touch->last <= order.stop_price;
+            bool const limit_reached = order.type == "MARKET" || order.type == "STOP"
+                || (buy ? order.price >= touch->price : order.price <= touch->price);
             if (triggered && limit_reached) {
-                fill(order, touch, feed, state);
+                // Shares and a contract at the touch; an order with legs at its net price.
+                bool const at_limit = order.legs.size() > 1 && order.type == "LIMIT";
+                fill(order, at_limit ? order.price : touch->price, feed, state);
                 moved = true;
             } else if (order.time_in_force == "IOC" || order.time_in_force == "FOK") {
                 // Unfilled at once: cancelled, and what waits on it with it.

@@ -1,7 +1,9 @@
 // Orders: place, preview, cancel, replace, linked groups, and the order history pages.
+#include "buying_power.h"
 #include "errors.h"
 #include "new_york_clock.h"
 #include "option_quotes.h"
+#include "order_fills.h"
 #include "order_reading.h"
 #include "order_refusals.h"
 #include "sandbox.h"
@@ -16,17 +18,10 @@ namespace kovex::sandbox {
 
 namespace {
 
-// The touch a buy or a sale of one unit of `symbol` meets: a listed stock's quote or, for a
-// contract's symbol, the option's.
-std::optional<double> touch_of(PriceFeed const& feed, std::string const& symbol, bool buy)
+// A place the broker does not take, with its reason: nothing is booked.
+Response refused_order(std::string const& client_id, std::string const& why)
 {
-    auto quote = feed.quote(symbol);
-    if (!quote)
-        if (auto const option = option_quote(feed, symbol, std::chrono::system_clock::now()))
-            quote = option->quote;
-    if (!quote)
-        return std::nullopt;
-    return buy ? quote->ask : quote->bid;
+    return json_response(Json { { "success", false }, { "clOrdId", client_id }, { "text", why } });
 }
 
 // What a bracket's entry trades at: its limit, its stop, or at market the touch it meets.
@@ -36,70 +31,76 @@ std::optional<double> entry_price_of(Order const& entry, PriceFeed const& feed)
         return entry.price;
     if (entry.type == "STOP")
         return entry.stop_price;
-    return touch_of(feed, entry.symbol, entry.side == "BUY");
+    auto const touch = touch_of(feed, entry.symbol, entry.side == "BUY");
+    return touch ? std::optional<double>(touch->price) : std::nullopt;
 }
 
-// What one unit of a market order pays or gets: the touch of its symbol or contract, or for an
-// order with legs their touches netted by ratio (a sale's against a buy's), as a magnitude.
-std::optional<double> market_price(Order const& order, PriceFeed const& feed)
+// The symbol whose position an order opens, adds to or closes: its contract when it has one leg.
+std::string instrument_of(Order const& order)
 {
-    if (order.legs.empty())
-        return touch_of(feed, order.symbol, order.side == "BUY");
-    double net = 0;
-    for (auto const& leg : order.legs) {
-        bool const buy = leg.value("side", "") == "BUY";
-        auto const touch = touch_of(feed, leg.value("symbol", ""), buy);
-        if (!touch)
-            return std::nullopt;
-        net += (buy ? 1 : -1) * leg_ratio(leg) * *touch;
-    }
-    return std::abs(net);
+    return order.legs.size() == 1 ? order.legs.front().value("symbol", "") : order.symbol;
 }
 
-// What one unit of an order is priced at in its preview: a limit or stop limit at its limit, a
-// stop at its stop, a market order at the touch it meets.
-double preview_price(Order const& order, PriceFeed const& feed)
+// The strikes a spread's legs span, in money a contract: the most it can lose before its credit.
+double spread_width(Order const& order)
 {
-    if (order.type == "STOP")
-        return order.stop_price;
-    if (order.type == "MARKET")
-        return market_price(order, feed).value_or(order.price);
-    return order.price;
+    std::optional<double> low;
+    std::optional<double> high;
+    for (auto const& leg : order.legs)
+        if (auto const contract = read_contract_symbol(leg.value("symbol", ""))) {
+            low = std::min(low.value_or(contract->strike), contract->strike);
+            high = std::max(high.value_or(contract->strike), contract->strike);
+        }
+    return low ? (*high - *low) * 100 : 0;
 }
 
-// The margin an order needs: half the value of what it opens or adds to (nothing for the part
-// that closes `held`, the position in its own symbol), and a spread bought for a debit needs its
-// debit.
+// The margin an order needs, from its cost's size and never below 0, one rule a kind: a stock
+// half the value of what it opens or adds to (nothing for the part that closes `held`, the
+// position in its instrument); an option bought nothing beyond its premium, its cost; an option
+// sold its whole value for what it opens; a spread bought for a debit its debit; one sold for a
+// credit the width of its strikes less the credit; a spread whose legs all close nothing.
 double margin_of(Order const& order, double cost, double held)
 {
+    double const size = std::abs(cost);
     bool const buy = order.side == "BUY";
-    if (order.legs.size() >= 2 && (buy ? cost > 0 : cost < 0))
-        return std::abs(cost);
+    if (order.legs.size() >= 2) {
+        bool const closes = std::all_of(order.legs.begin(), order.legs.end(),
+            [](Json const& leg) { return leg.value("positionEffect", "") == "CLOSE"; });
+        if (closes)
+            return 0;
+        if (cost >= 0)
+            return size;
+        return std::max(round_decimal(spread_width(order) * order.qty - size, money_places), 0.0);
+    }
+    if (order.security_type == "OPT" && buy)
+        return 0;
     double const closing = std::clamp(buy ? -held : held, 0.0, order.qty);
-    return std::round(cost * (order.qty - closing) / order.qty / 2 * 100) / 100;
+    double const opening = size * (order.qty - closing) / order.qty;
+    return round_decimal(order.security_type == "OPT" ? opening : opening / 2, money_places);
 }
 
-// `held` is the account's position in the order's symbol: a sale of held shares brings buying
-// power, a short sale (what is sold beyond them) uses it, as a buy does.
-Json preview_of(Order const& order, PriceFeed const& feed, double held)
+// `held` is the account's position in the order's instrument. The estimated cost is what the
+// order pays, below 0 for what a sale or a credit brings; the buying-power effect what it uses of
+// the buying power it draws on; `refusal` the reason a place of it would be refused.
+Json preview_of(Order const& order, Sandbox& sandbox, double held, std::optional<std::string> const& refusal)
 {
+    auto const& feed = sandbox.feed();
     auto const quote = feed.quote(order.symbol);
-    double const price = preview_price(order, feed);
-    double const multiplier = order.security_type == "OPT" ? 100 : 1;
-    double const cost = std::round(price * order.qty * multiplier * 100) / 100;
+    double const side = order.side == "BUY" ? 1 : -1;
+    double const cost
+        = round_decimal(side * unit_price(order, feed) * order.qty * order_multiplier(order), money_places);
     double const fees = std::round(order.qty * 0.0003 * 100) / 100 + 0.01;
     Json warnings = Json::array();
-    if (!quote && order.legs.empty())
+    if (!quote && order.legs.empty() && order.security_type != "OPT")
         warnings.push_back("No quote for " + order.symbol);
-    double impact = -cost;
-    if (order.side == "SELL" && order.qty > 0) {
-        double const closing = std::clamp(held, 0.0, order.qty);
-        impact = std::round(cost * (2 * closing - order.qty) / order.qty * 100) / 100;
-    }
+    Json errors = Json::array();
+    if (refusal)
+        errors.push_back(*refusal);
     return Json { { "estimatedCost", cost }, { "estimatedCommission", 0 },
-        { "estimatedMargin", margin_of(order, cost, held) }, { "buyingPowerImpact", impact }, { "estimatedFees", fees },
+        { "estimatedMargin", margin_of(order, cost, held) },
+        { "buyingPowerImpact", buying_power_effect(order, sandbox.state(), feed) }, { "estimatedFees", fees },
         { "fees", fees }, { "optionFees", order.security_type == "OPT" ? 0.65 * order.qty : 0.0 },
-        { "warnings", warnings }, { "errors", Json::array() } };
+        { "warnings", warnings }, { "errors", errors } };
 }
 
 } // namespace
@@ -116,8 +117,7 @@ void Sandbox::add_order_routes()
     auto const duplicate = [this](std::string const& account, std::string const& client_id) -> std::optional<Response> {
         if (!m_book.find_client_id(account, client_id))
             return std::nullopt;
-        return json_response(Json { { "success", false }, { "clOrdId", client_id },
-            { "text", "Duplicate order: client order id " + client_id + " was used before" } });
+        return refused_order(client_id, "Duplicate order: client order id " + client_id + " was used before");
     };
 
     // The refusal of an order that names a symbol the sandbox does not trade (one of its stocks
@@ -159,6 +159,8 @@ void Sandbox::add_order_routes()
             return *refused;
         if (auto refused = duplicate(order.account_id, order.client_id))
             return *refused;
+        if (auto const why = buying_power_refusal("", { order }, m_book.orders(), m_state, m_feed))
+            return refused_order(order.client_id, *why);
         order.ord_id = m_book.next_id("O-");
         // The client's own id when it gave one, as a broker keeps it.
         order.cl_ord_id = order.client_id.empty() ? "C-" + order.ord_id.substr(2) : order.client_id;
@@ -180,11 +182,11 @@ void Sandbox::add_order_routes()
         if (auto refused = unknown_symbol(order))
             return *refused;
         double held = 0;
-        if (order.legs.empty())
-            for (auto const& position : m_state.positions[order.account_id])
-                if (position.symbol == order.symbol)
-                    held += position.quantity;
-        return json_response(preview_of(order, m_feed, held));
+        for (auto const& position : m_state.positions[order.account_id])
+            if (position.symbol == instrument_of(order))
+                held += position.quantity;
+        auto const refusal = buying_power_refusal("", { order }, m_book.orders(), m_state, m_feed);
+        return json_response(preview_of(order, *this, held, refusal));
     });
 
     // The order a cancel or a replace names, by its client id or id, in the account given.
@@ -231,6 +233,14 @@ void Sandbox::add_order_routes()
         if (auto const why = invalid_order(changes))
             return bad_request(*why);
         auto const old_id = order->cl_ord_id;
+        // The new terms need the buying power the order's old ones leave, as a place would.
+        std::vector<Order> others;
+        for (auto const& other : m_book.orders())
+            if (other.ord_id != order->ord_id)
+                others.push_back(other);
+        changes.cum_qty = order->cum_qty;
+        if (auto const why = buying_power_refusal("", { changes }, others, m_state, m_feed))
+            return json_response(Json { { "success", false }, { "origClOrdId", old_id }, { "text", *why } });
         auto const replaced = m_book.replace(old_id, changes);
         if (auto const* why = std::get_if<std::string>(&replaced))
             return json_response(Json { { "success", false }, { "origClOrdId", old_id }, { "text", "Order " + *why } });
@@ -311,6 +321,8 @@ void Sandbox::add_order_routes()
         auto const client_id = client_id_member(payload);
         if (auto refused = duplicate(account, client_id))
             return *refused;
+        if (auto const why = buying_power_refusal(type, orders, m_book.orders(), m_state, m_feed))
+            return refused_order(client_id, *why);
         auto const list_id = m_book.next_id("L-");
         for (std::size_t i = 0; i < orders.size(); ++i) {
             orders[i].client_id = client_id;

@@ -13,6 +13,7 @@
 
 #include <boost/asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -103,7 +104,9 @@ void Sandbox::restore_state()
     auto const today = new_york_day(std::chrono::system_clock::now());
     bool restored = false;
     if (!m_options.state_file.empty() && !m_options.fresh_state) {
-        if (auto const problem = load_saved_state(m_options.state_file, m_state, m_book, today, restored)) {
+        std::map<std::string, double> last_prices;
+        if (auto const problem
+            = load_saved_state(m_options.state_file, m_state, m_book, last_prices, today, restored)) {
             // Kept aside rather than written over, and said where the sandbox's user reads.
             auto const aside = m_options.state_file.string() + ".unread";
             std::error_code ignored;
@@ -111,6 +114,8 @@ void Sandbox::restore_state()
             std::fprintf(stderr, "sandbox: the state file %s does not read (%s); starting anew, the file kept as %s\n",
                 m_options.state_file.c_str(), problem->c_str(), aside.c_str());
         }
+        // Prices go on from where the last run left them.
+        m_feed.resume(last_prices);
     }
     if (!restored) {
         m_book.seed_history(m_state.accounts.front().sterling_id, 250);
@@ -124,8 +129,8 @@ void Sandbox::save_if_changed()
     if (!m_changed || m_options.state_file.empty())
         return;
     m_changed = false;
-    auto const failure
-        = save_state(m_options.state_file, m_state, m_book, new_york_day(std::chrono::system_clock::now()));
+    auto const failure = save_state(
+        m_options.state_file, m_state, m_book, m_feed.last_prices(), new_york_day(std::chrono::system_clock::now()));
     // A failure is told once, not at every change.
     if (failure && *failure != m_save_failure)
         std::fprintf(stderr, "sandbox: the state is not kept: %s\n", failure->c_str());
@@ -142,6 +147,8 @@ Upgrader Sandbox::upgrader()
 void Sandbox::step_feed(std::uint64_t steps)
 {
     m_feed.step(steps);
+    // The prices moved: a kept state keeps them.
+    m_changed = true;
     m_book.match(m_feed, m_state);
     m_market.feed_moved();
     m_accounts.feed_moved();
@@ -290,6 +297,9 @@ Response Sandbox::update_file(Request& request)
 
 namespace {
 
+// The longest redirect location a head carries.
+constexpr std::size_t max_location_bytes = 8 * 1024;
+
 // The body of a control of the update server and its "path", which lies under /updates/; none,
 // with the answer in `error`, otherwise.
 std::optional<std::pair<Json, std::string>> update_control(
@@ -385,9 +395,14 @@ void Sandbox::add_control_routes()
             return error;
         auto const& [body, path] = *control;
         auto const location = body.value("location", std::string());
-        // The location goes into the answer's head: a line break there would start a header of its own.
+        // The location goes into the answer's head: a line break there would start a header of its
+        // own, and a head field has a size the HTTP library takes.
         if (location.find_first_of("\r\n") != std::string::npos)
             return bad_request("a redirect's location holds no CR or LF");
+        if (!std::all_of(location.begin(), location.end(), [](char c) { return c >= 0x21 && c <= 0x7e; }))
+            return bad_request("a redirect's location holds visible ASCII only");
+        if (location.size() > max_location_bytes)
+            return bad_request("a redirect's location is at most 8 KiB");
         if (location.empty())
             m_state.update_redirects.erase(path);
         else

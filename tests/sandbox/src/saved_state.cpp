@@ -79,8 +79,10 @@ Position position_of(Json const& record)
 
 namespace {
 
-// The file's layout; a file of another version is not read.
-constexpr int saved_version = 1;
+// The file's layout; a file of another version is not read, but for the first, which kept no
+// last prices.
+constexpr int saved_version = 2;
+constexpr int first_version = 1;
 
 // A new day at the broker: yesterday's realised figures and closed positions go, and DAY
 // orders still working expired at the close.
@@ -101,8 +103,8 @@ void start_new_day(State& state, std::vector<Order>& orders)
 
 } // namespace
 
-std::optional<std::string> load_saved_state(
-    std::filesystem::path const& file, State& state, OrderBook& book, std::chrono::sys_days today, bool& restored)
+std::optional<std::string> load_saved_state(std::filesystem::path const& file, State& state, OrderBook& book,
+    std::map<std::string, double>& last_prices, std::chrono::sys_days today, bool& restored)
 {
     restored = false;
     std::error_code error;
@@ -116,7 +118,8 @@ std::optional<std::string> load_saved_state(
     auto const saved = Json::parse(text.str(), nullptr, false);
     if (saved.is_discarded() || !saved.is_object())
         return "it is not a JSON object";
-    if (saved.value("version", 0) != saved_version)
+    auto const version = saved.value("version", 0);
+    if (version != saved_version && version != first_version)
         return "it is of another version";
     try {
         State loaded = state;
@@ -141,6 +144,10 @@ std::optional<std::string> load_saved_state(
             orders.push_back(order_of(order));
         if (saved.at("day").get<std::string>() != date_text(today))
             start_new_day(loaded, orders);
+        std::map<std::string, double> prices;
+        if (version != first_version)
+            prices = saved.at("lastPrices").get<std::map<std::string, double>>();
+        last_prices = std::move(prices);
         state = std::move(loaded);
         book.restore(std::move(orders), saved.at("nextOrder").get<std::uint64_t>());
     } catch (Json::exception const& wrong) {
@@ -150,11 +157,15 @@ std::optional<std::string> load_saved_state(
     return std::nullopt;
 }
 
-std::optional<std::string> save_state(
-    std::filesystem::path const& file, State const& state, OrderBook const& book, std::chrono::sys_days today)
+std::optional<std::string> save_state(std::filesystem::path const& file, State const& state, OrderBook const& book,
+    std::map<std::string, double> const& last_prices, std::chrono::sys_days today)
 {
+    // Money to the cent, as a broker keeps it.
+    std::map<std::string, double> cash;
+    for (auto const& [account, amount] : state.cash)
+        cash[account] = round_decimal(amount, money_places);
     Json saved { { "version", saved_version }, { "day", date_text(today) }, { "nextWatchlist", state.next_watchlist },
-        { "cash", state.cash }, { "nextOrder", book.next_number() } };
+        { "cash", cash }, { "nextOrder", book.next_number() }, { "lastPrices", last_prices } };
     saved["watchlists"] = watchlists_json(state.watchlists);
     saved["positions"] = Json::object();
     for (auto const& [account, held] : state.positions) {

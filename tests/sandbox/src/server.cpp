@@ -14,6 +14,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <string_view>
 
 namespace kovex::sandbox {
 
@@ -23,6 +24,13 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
+
+// Whether a Sec-WebSocket-Key is 16 bytes in base64: 22 characters of the alphabet, then "==".
+bool is_websocket_key(std::string_view key)
+{
+    auto const in_alphabet = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/'; };
+    return key.size() == 24 && key.ends_with("==") && std::all_of(key.begin(), key.end() - 2, in_alphabet);
+}
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -119,8 +127,18 @@ private:
             write(bad_request("a request has one Host header"), static_cast<int>(message.version()));
             return;
         }
-        if (beast::websocket::is_upgrade(message) && m_upgrader && *m_upgrader && (*m_upgrader)(message, m_stream))
-            return; // the WebSocket has the connection now
+        if (beast::websocket::is_upgrade(message)) {
+            // The key is sent once and is 16 bytes in base64; anything else is no handshake.
+            if (message.count(http::field::sec_websocket_key) != 1
+                || !is_websocket_key(message[http::field::sec_websocket_key])) {
+                m_keep_alive = false;
+                write(bad_request("Sec-WebSocket-Key is 16 bytes in base64, given once"),
+                    static_cast<int>(message.version()));
+                return;
+            }
+            if (m_upgrader && *m_upgrader && (*m_upgrader)(message, m_stream))
+                return; // the WebSocket has the connection now
+        }
         m_keep_alive = message.keep_alive();
         int const version = static_cast<int>(message.version());
         auto const target = parse_target(std::string(message.target()));
@@ -147,6 +165,29 @@ private:
     {
         if (response.sent_bytes)
             return write_broken(std::move(response));
+        std::shared_ptr<http::response<http::string_body>> answer;
+        try {
+            answer = answer_of(std::move(response), version);
+        } catch (std::exception const&) {
+            // A head field the HTTP library refuses (too large, or not a field value) is the
+            // server's fault: that request gets a 500 and the server goes on.
+            Response fault;
+            fault.status = 500;
+            fault.content_type = "application/json";
+            fault.body = R"({"error":"the answer could not be written"})";
+            answer = answer_of(std::move(fault), version);
+        }
+        http::async_write(m_stream, *answer, [self = shared_from_this(), answer](beast::error_code error, std::size_t) {
+            if (!error && self->m_drain)
+                return self->drain();
+            if (error || !self->m_keep_alive)
+                return self->close();
+            self->read();
+        });
+    }
+
+    std::shared_ptr<http::response<http::string_body>> answer_of(Response response, int version) const
+    {
         auto answer = std::make_shared<http::response<http::string_body>>();
         answer->version(version);
         // A status no HTTP answer may carry is the server's fault.
@@ -159,13 +200,7 @@ private:
         answer->keep_alive(m_keep_alive);
         answer->body() = std::move(response.body);
         answer->prepare_payload();
-        http::async_write(m_stream, *answer, [self = shared_from_this(), answer](beast::error_code error, std::size_t) {
-            if (!error && self->m_drain)
-                return self->drain();
-            if (error || !self->m_keep_alive)
-                return self->close();
-            self->read();
-        });
+        return answer;
     }
 
     // The head for the whole body, then only part of it; the connection ends there or falls silent.

@@ -1,7 +1,8 @@
 // The control interface answers its test runner only: a call without the control key, with a
 // Host other than 127.0.0.1 or localhost, or with a body that is not JSON is refused and does
 // nothing; a request with two Host fields is refused whatever it asks; a redirect's location
-// keeps to its header; the update server serves files of its folder only, whatever a control
+// keeps to its header, and an answer header the server cannot write or an upgrade without one
+// sound key is refused without stopping it; the update server serves files of its folder only, whatever a control
 // body names.
 #include "raw_connection.h"
 #include "running.h"
@@ -155,6 +156,76 @@ TEST(SandboxControl, ARedirectsLocationWithALineBreakIsRefused)
         Json { { "path", "/updates/moved" }, { "location", "https://updates.example/a" } });
     EXPECT_EQ(sound.status, 200) << sound.body;
     EXPECT_EQ(sandbox.get("/updates/moved").status, 302);
+}
+
+// A location holds visible ASCII only, at most 8 KiB: a blank, a control character, a byte above
+// 0x7E or one of 65,534 bytes is refused and sets nothing; one of 8 KiB is served.
+TEST(SandboxControl, ARedirectsLocationIsVisibleAsciiOfAtMostEightKibibytes)
+{
+    Running sandbox;
+    std::string const site = "https://updates.example/";
+    struct Row {
+        char const* what;
+        std::string location;
+        int status;
+    };
+    for (auto const& [what, location, status] : std::vector<Row> {
+             { "a blank", site + "a b", 400 },
+             { "a tab", site + "a\tb", 400 },
+             { "a byte above 0x7E", site + "caf\xc3\xa9", 400 },
+             { "a DEL", site + "a\x7f", 400 },
+             { "65,534 bytes", site + std::string(65'534 - site.size(), 'a'), 400 },
+             { "8 KiB and one", site + std::string(8 * 1024 + 1 - site.size(), 'a'), 400 },
+             { "8 KiB", site + std::string(8 * 1024 - site.size(), 'a'), 200 },
+         }) {
+        auto const control = sandbox.post(
+            "/__sandbox/updates/redirect", Json { { "path", "/updates/moved" }, { "location", location } });
+        EXPECT_EQ(control.status, status) << what << ": " << control.body;
+        EXPECT_EQ(sandbox.get("/updates/moved").status, status == 200 ? 302 : 404) << what;
+    }
+}
+
+// An answer whose head the HTTP library refuses (a location the control would not take, put in
+// the state directly) is a 500 for that request, and the server goes on.
+TEST(SandboxControl, AnAnswerHeaderTheServerCannotWriteGivesAFiveHundredAndTheServerGoesOn)
+{
+    Running sandbox;
+    sandbox.on_state([](State& state) {
+        return state.update_redirects["/updates/long"] = "https://updates.example/" + std::string(70'000, 'a');
+    });
+    EXPECT_EQ(sandbox.get("/updates/long").status, 500);
+    EXPECT_EQ(sandbox.get("/updates/long").status, 500) << "again";
+    EXPECT_EQ(sandbox.get("/__sandbox/orders").status, 200) << "the server goes on";
+}
+
+// A WebSocket upgrade whose key is not 16 bytes in base64, or that gives it twice, is refused.
+TEST(SandboxControl, AnUpgradeWithoutOneKeyOfSixteenBytesIsRefused)
+{
+    Running sandbox;
+    auto const upgrade = [](std::string const& keys) {
+        return "GET /accounts/ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Version: 13\r\n"
+            + keys + "X-API-Key: sandbox-local-dev\r\n\r\n";
+    };
+    struct Row {
+        char const* what;
+        std::string keys;
+    };
+    for (auto const& [what, keys] : std::vector<Row> {
+             { "no key", "" },
+             { "an empty key", "Sec-WebSocket-Key: \r\n" },
+             { "15 bytes", "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25j\r\n" },
+             { "not base64", "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub2!jZQ==\r\n" },
+             { "twice",
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" },
+         }) {
+        RawConnection connection(sandbox.port());
+        connection.send(upgrade(keys));
+        EXPECT_EQ(connection.answer().status, 400) << what;
+    }
+    RawConnection sound(sandbox.port());
+    sound.send(upgrade("Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"));
+    EXPECT_EQ(sound.answer().status, 101) << "one key of 16 bytes";
 }
 
 TEST(SandboxControl, TheUpdateServerServesFilesOfItsFolderOnlyWhateverTheBodyNames)

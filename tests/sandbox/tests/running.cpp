@@ -102,6 +102,8 @@ Answer Running::send(RawCall const& call)
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(64 << 20);
+    // A head with a redirect's longest location (8 KiB) besides its other fields.
+    parser.header_limit(16 << 10);
     http::read(stream, buffer, parser);
     return { static_cast<int>(parser.get().result_int()), parser.get().body() };
 }

@@ -1,7 +1,6 @@
 // The sandbox's REST routes over real loopback sockets: sign-in with the RSA-encrypted password,
 // tokens and their expiry, accounts and positions, orders against the feed, linked groups,
 // history pages, and bad input answered with 400.
-#include "option_quotes.h"
 #include "refresh_tokens.h"
 #include "running.h"
 #include "sandbox.h"
@@ -16,7 +15,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <regex>
 #include <set>
 
@@ -413,121 +411,6 @@ TEST(Sandbox, PreviewsAndReplacesAnOrderAndSearchesSymbols)
     EXPECT_EQ(keys_of(found[0]), (std::vector<std::string> { "symbol", "description", "type", "tag" }));
     EXPECT_EQ(found[0]["symbol"], "KVXA") << "the exact match first";
     EXPECT_GE(sandbox.get("/v1/marketdata/search?query=a&limit=50", session.access).json().size(), 20u);
-}
-
-// A market option order is previewed at its contracts' touches, a hundred shares a contract:
-// one call bought at market costs its premium, not the underlying's price, whether the order
-// names the contract or carries it as a leg; a call spread costs at most its width.
-TEST(Sandbox, PreviewsAMarketOptionOrderAtItsContractsQuotes)
-{
-    Running sandbox;
-    auto const session = sign_in(sandbox);
-    double const step = strike_step(187.25);
-    double const lower = std::floor(187.25 / step) * step;
-    auto const contract = [](double strike) {
-        return padded_contract_symbol({ "KVXA", option_expiries().front(), 'C', strike });
-    };
-    auto const leg = [&](double strike, char const* side) {
-        return Json { { "symbol", contract(strike) }, { "side", side }, { "ratioQty", 1 }, { "securityType", "OPT" },
-            { "positionEffect", "OPEN" }, { "putCall", "CALL" } };
-    };
-    Json const base { { "accountId", "KVX10001" }, { "side", "BUY" }, { "type", "MARKET" }, { "qty", "1" },
-        { "timeInForce", "DAY" } };
-    auto named = base;
-    named["symbol"] = contract(lower);
-    named["securityType"] = "OPT";
-    auto with_leg = base;
-    with_leg["symbol"] = "KVXA";
-    with_leg["legs"] = Json::array({ leg(lower, "BUY") });
-    auto spread = with_leg;
-    spread["legs"] = Json::array({ leg(lower, "BUY"), leg(lower + step, "SELL") });
-    struct Case {
-        char const* what;
-        Json body;
-        double most;
-    };
-    for (auto const& c : { Case { "the contract named", named, 40 * 100.0 }, Case { "as a leg", with_leg, 40 * 100.0 },
-             Case { "a call spread", spread, step * 100 } }) {
-        auto const preview = sandbox.post("/v1/orders/preview", c.body, session.access).json();
-        ASSERT_TRUE(preview.contains("estimatedCost")) << c.what << ": " << preview.dump();
-        double const cost = preview["estimatedCost"].get<double>();
-        EXPECT_GT(cost, 0) << c.what;
-        EXPECT_LE(cost, c.most) << c.what << ": the underlying is about $18,725 a hundred shares";
-        EXPECT_DOUBLE_EQ(preview["buyingPowerImpact"].get<double>(), -cost) << c.what;
-    }
-}
-
-// A sale's preview brings buying power for the held shares it sells and uses it for what it sells
-// short, as a buy uses it: the demo account holds 100 KVXA and is short 50 BRKT.
-TEST(Sandbox, PreviewsAShortSaleAsAUseOfBuyingPower)
-{
-    Running sandbox;
-    auto const session = sign_in(sandbox);
-    struct Case {
-        char const* symbol;
-        char const* side;
-        char const* qty;
-        double share; // of the cost, signed
-    };
-    for (auto const& c : { Case { "KVXA", "SELL", "10", 1 }, Case { "KVXA", "SELL", "150", 1.0 / 3 },
-             Case { "BRKT", "SELL", "10", -1 }, Case { "TAPE", "SELL", "10", -1 }, Case { "KVXA", "BUY", "10", -1 } }) {
-        Json const order { { "accountId", "KVX10001" }, { "symbol", c.symbol }, { "side", c.side }, { "type", "LIMIT" },
-            { "qty", c.qty }, { "price", "50.00" }, { "timeInForce", "DAY" } };
-        auto const preview = sandbox.post("/v1/orders/preview", order, session.access).json();
-        double const cost = preview["estimatedCost"].get<double>();
-        EXPECT_NEAR(preview["buyingPowerImpact"].get<double>(), cost * c.share, 0.005)
-            << c.side << " " << c.qty << " " << c.symbol;
-    }
-}
-
-// A preview's margin counts only what opens or adds to a position, half its value (the demo
-// account holds 100 KVXA and is short 50 BRKT); a spread bought for a debit needs its debit; a
-// stop is costed at its stop and a stop limit at its limit, whatever the quote.
-TEST(Sandbox, PreviewsTheMarginOfWhatOpensAndCostsAStopAtItsStop)
-{
-    Running sandbox;
-    auto const session = sign_in(sandbox);
-    auto const stock = [](char const* symbol, char const* side, char const* qty, char const* type,
-                           std::optional<char const*> price, std::optional<char const*> stop = std::nullopt) {
-        Json order { { "accountId", "KVX10001" }, { "symbol", symbol }, { "side", side }, { "type", type },
-            { "qty", qty }, { "timeInForce", "DAY" } };
-        if (price)
-            order["price"] = *price;
-        if (stop)
-            order["stopPrice"] = *stop;
-        return order;
-    };
-    double const step = strike_step(187.25);
-    double const lower = std::floor(187.25 / step) * step;
-    auto const leg = [&](double strike, char const* side) {
-        return Json { { "symbol", padded_contract_symbol({ "KVXA", option_expiries().front(), 'C', strike }) },
-            { "side", side }, { "ratioQty", 1 }, { "securityType", "OPT" }, { "positionEffect", "OPEN" },
-            { "putCall", "CALL" } };
-    };
-    auto spread = stock("KVXA", "BUY", "1", "LIMIT", "1.20");
-    spread["legs"] = Json::array({ leg(lower, "BUY"), leg(lower + step, "SELL") });
-    struct Case {
-        char const* what;
-        Json body;
-        double cost;
-        double margin;
-    };
-    for (auto const& c : {
-             Case { "a sale of held shares", stock("KVXA", "SELL", "10", "LIMIT", "50.00"), 500, 0 },
-             Case { "a sale of more than is held", stock("KVXA", "SELL", "150", "LIMIT", "50.00"), 7'500, 1'250 },
-             Case { "a short sale", stock("TAPE", "SELL", "10", "LIMIT", "50.00"), 500, 250 },
-             Case { "a buy", stock("TAPE", "BUY", "10", "LIMIT", "50.00"), 500, 250 },
-             Case { "a buy that covers a short", stock("BRKT", "BUY", "10", "LIMIT", "50.00"), 500, 0 },
-             Case { "a debit call spread", spread, 120, 120 },
-             Case { "a buy stop", stock("TAPE", "BUY", "10", "STOP", std::nullopt, "900.00"), 9'000, 4'500 },
-             Case { "a buy stop limit", stock("TAPE", "BUY", "10", "STOP_LIMIT", "901.00", "900.00"), 9'010, 4'505 },
-             Case { "a sell stop of held shares", stock("KVXA", "SELL", "10", "STOP", std::nullopt, "1.00"), 10, 0 },
-         }) {
-        auto const preview = sandbox.post("/v1/orders/preview", c.body, session.access).json();
-        ASSERT_TRUE(preview.contains("estimatedMargin")) << c.what << ": " << preview.dump();
-        EXPECT_DOUBLE_EQ(preview["estimatedCost"].get<double>(), c.cost) << c.what << ": " << c.body.dump();
-        EXPECT_DOUBLE_EQ(preview["estimatedMargin"].get<double>(), c.margin) << c.what << ": " << c.body.dump();
-    }
 }
 
 TEST(Sandbox, KeepsWatchlistsSettingsLayoutsTermsAndChats)

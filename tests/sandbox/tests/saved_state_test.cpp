@@ -1,6 +1,7 @@
 // The demo user's things kept across runs in the state file: a sandbox started on the file
-// goes on where the last one stopped, a new day ends what a broker's day ends, and a file that
-// does not read is kept aside while the run starts anew.
+// goes on where the last one stopped (its prices too, its money to the cent), a new day ends what
+// a broker's day ends, a file of the first version still reads, and a file that does not read is
+// kept aside while the run starts anew.
 #include "new_york_clock.h"
 #include "running.h"
 #include "sandbox_session.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -206,6 +208,66 @@ TEST(SandboxSavedState, AFileThatDoesNotReadIsKeptAsideAndTheRunStartsAnew)
     std::string aside;
     std::getline(std::ifstream(file.string() + ".unread"), aside);
     EXPECT_EQ(aside, R"({"version":1,"watchlists":"not a list"})");
+}
+
+// Prices go on after a restart: the next run's feed starts at each symbol's last price, where its
+// session opens. Cash is kept to the cent.
+TEST(SandboxSavedState, PricesGoOnFromTheLastRunsAndCashIsKeptToTheCent)
+{
+    TestFolder folder { "kovex-sandbox-state" };
+    auto const file = folder.path / "state.json";
+    Json last;
+    {
+        Running first(7, file);
+        auto const session = sign_in(first);
+        first.post("/__sandbox/feed/step", Json { { "steps", 300 } });
+        // A fill moves the cash, which is kept to the cent.
+        first.post("/v1/orders",
+            Json { { "accountId", "KVX10001" }, { "symbol", "QQQN" }, { "side", "BUY" }, { "type", "MARKET" },
+                { "qty", "3" }, { "timeInForce", "DAY" } },
+            session.access);
+        last = first.get("/__sandbox/quote/KVXA").json();
+    }
+    Json saved;
+    std::ifstream(file) >> saved;
+    for (auto const& [account, cash] : saved["cash"].items())
+        EXPECT_EQ(cash.dump(), Json(std::round(cash.get<double>() * 100) / 100).dump()) << account;
+
+    Running next(7, file);
+    Running fresh(7);
+    auto const resumed = next.get("/__sandbox/quote/KVXA").json();
+    EXPECT_EQ(resumed["last"], last["last"]) << "the feed goes on from the last price";
+    EXPECT_EQ(resumed["open"], last["last"]) << "the session opens there";
+    EXPECT_NE(resumed["last"], fresh.get("/__sandbox/quote/KVXA").json()["last"]) << "not the seed's start";
+}
+
+// A file the first version wrote, without last prices, still reads: nothing saved is set aside,
+// and the prices start from the seed.
+TEST(SandboxSavedState, AFileOfTheFirstVersionStillReads)
+{
+    TestFolder folder { "kovex-sandbox-state" };
+    auto const file = folder.path / "state.json";
+    {
+        Running first(7, file);
+        auto const session = sign_in(first);
+        first.post("/__sandbox/feed/step", Json { { "steps", 300 } });
+        ASSERT_EQ(first
+                      .call(http::verb::put, "/v1/config/watchlist", R"([{"id":1,"name":"Kept","symbols":["KVXA"]}])",
+                          session.access)
+                      .status,
+            200);
+    }
+    Json saved;
+    std::ifstream(file) >> saved;
+    saved["version"] = 1;
+    saved.erase("lastPrices");
+    std::ofstream(file) << saved.dump();
+
+    Running next(7, file);
+    Running fresh(7);
+    EXPECT_FALSE(fs::exists(file.string() + ".unread"));
+    EXPECT_EQ(watchlist_names(next), Json::array({ "Kept" }));
+    EXPECT_EQ(next.get("/__sandbox/quote/KVXA").json()["last"], fresh.get("/__sandbox/quote/KVXA").json()["last"]);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ std::optional<double> resulting_buying_power(std::optional<double> power, std::o
 {
     if (!power)
         return std::nullopt;
-    return money_sum(*power, effect.value_or(0));
+    return money_sum(*power, -effect.value_or(0));
 }
 
 } // namespace kovex::core

@@ -263,9 +263,9 @@ TEST(OrderReplyReaders, DocumentWithoutUsableKeysGivesEmptyRecords)
     }
 }
 
-// The effect is the change the broker gives, added as written and never split: a buy's negative
-// effect lowers the power, a sale of held shares raises it, a netted sale of more than is held
-// moves it by the netted figure.
+// The effect is the buying power the order uses, taken off as written and never split: a buy's
+// effect above 0 lowers the power, a sale of held shares (below 0) raises it, a netted sale of
+// more than is held moves it by the netted figure.
 TEST(ResultingBuyingPower, MovesByTheEffectAsTheBrokerWritesIt)
 {
     struct Case {
@@ -274,14 +274,15 @@ TEST(ResultingBuyingPower, MovesByTheEffectAsTheBrokerWritesIt)
         std::optional<double> effect;
         std::optional<double> expected;
     };
-    for (auto const& c : std::array<Case, 7> { {
-             { "a buy", 233'297.96, -1800, 231'497.96 },
-             { "a sale of held shares", 233'297.96, 1800, 235'097.96 },
-             { "150 sold of 100 held, netted", 50'000, 9'350, 59'350 },
-             { "150 sold of 50 held, netted", 50'000, -18'700, 31'300 },
-             { "in exact cents", 0.1, 0.2, 0.3 },
+    for (auto const& c : std::array<Case, 8> { {
+             { "a buy", 233'297.96, 1800, 231'497.96 },
+             { "a short sale", 233'297.96, 1800, 231'497.96 },
+             { "a sale of held shares", 233'297.96, -1800, 235'097.96 },
+             { "150 sold of 100 held, netted", 50'000, -9'350, 59'350 },
+             { "150 sold of 50 held, netted", 50'000, 18'700, 31'300 },
+             { "in exact cents", 0.3, 0.2, 0.1 },
              { "no effect", 233'297.96, std::nullopt, 233'297.96 },
-             { "no power", std::nullopt, -1800, std::nullopt },
+             { "no power", std::nullopt, 1800, std::nullopt },
          } })
         EXPECT_EQ(resulting_buying_power(c.power, c.effect), c.expected) << c.what;
 }

@@ -130,9 +130,9 @@ void add_previewed_row(
         entry.outcome = std::string("Preview failed");
 }
 
-// The buying power moves by the effects as the previews give them, never split again: down by
-// what a buy or a short sale uses (written below 0), up by what a sale of held shares brings, by
-// the netted figure for a sale of more than is held; a multi-leg order counts its one preview.
+// The buying power less the effects as the previews give them, never split again: down by what a
+// buy or a short sale uses (written above 0), up by what a sale of held shares brings (below 0),
+// by the netted figure for a sale of more than is held; a multi-leg order counts its one preview.
 TEST(EntryReview, TheResultingBuyingPowerMovesByEachPreviewsEffectAsReceived)
 {
     struct Row {
@@ -148,16 +148,16 @@ TEST(EntryReview, TheResultingBuyingPowerMovesByEachPreviewsEffectAsReceived)
     auto const buy = core::OrderSide::Buy;
     auto const sell = core::OrderSide::Sell;
     std::vector<Case> const cases {
-        { "a buy", { { buy, -1800 } }, std::nullopt, 231'497.96 },
-        { "a sale of held shares", { { sell, 1800 } }, std::nullopt, 235'097.96 },
-        { "a short sale", { { sell, -1800 } }, std::nullopt, 231'497.96 },
-        { "150 sold of 100 held, netted once", { { sell, 9'350 } }, std::nullopt, 242'647.96 },
-        { "150 sold of 50 held, netted once", { { sell, -18'700 } }, std::nullopt, 214'597.96 },
-        { "a buy and a short sale blasted", { { buy, -1800 }, { sell, -500 } }, std::nullopt, 230'997.96 },
-        { "held shares sold, then the rest short", { { sell, 1000 }, { sell, -1000 } }, std::nullopt, 233'297.96 },
+        { "a buy", { { buy, 1800 } }, std::nullopt, 231'497.96 },
+        { "a sale of held shares", { { sell, -1800 } }, std::nullopt, 235'097.96 },
+        { "a short sale", { { sell, 1800 } }, std::nullopt, 231'497.96 },
+        { "150 sold of 100 held, netted once", { { sell, -9'350 } }, std::nullopt, 242'647.96 },
+        { "150 sold of 50 held, netted once", { { sell, 18'700 } }, std::nullopt, 214'597.96 },
+        { "a buy and a short sale blasted", { { buy, 1800 }, { sell, 500 } }, std::nullopt, 230'997.96 },
+        { "held shares sold, then the rest short", { { sell, -1000 }, { sell, 1000 } }, std::nullopt, 233'297.96 },
         { "a failed preview", { { buy, std::nullopt } }, std::nullopt, 233'297.96 },
-        { "a spread bought for a debit", { { buy, -125 }, { sell, -999 } }, 1.25, 233'172.96 },
-        { "a spread sold for a credit", { { buy, 85 }, { sell, 999 } }, -0.85, 233'382.96 },
+        { "a spread bought for a debit", { { buy, 125 }, { sell, 999 } }, 1.25, 233'172.96 },
+        { "a spread sold for a credit", { { buy, -85 }, { sell, -999 } }, -0.85, 233'382.96 },
     };
     for (auto const& c : cases) {
         SendPlan plan;

@@ -177,5 +177,90 @@ TEST(EntrySandbox, TheReviewsResultingBuyingPowerMovesByTheSandboxsEffect)
     }
 }
 
+// A row beyond the account's buying power is reviewed with the broker's refusal among its
+// preview's errors, drawn on its card, and the review does not send it.
+TEST(EntrySandbox, ARowBeyondTheBuyingPowerIsReviewedWithTheBrokersRefusal)
+{
+    EntryRun entry;
+    kit::testing::load_fonts_and_icons(entry.run.test);
+    auto& panel = entry.run.test.draw({ 1200, 1400 }, [&] {
+        auto root = gui::div().size_full().font_family("Inter");
+        if (entry.view)
+            root.child(gui::AnyView(entry.view));
+        return gui::AnyElement(std::move(root));
+    });
+    panel.set_rem_size(kit::root_rem_size(1));
+    ASSERT_TRUE(entry.start(panel));
+    auto& run = entry.run;
+    auto& app = run.test.app();
+    auto const quote = run.sandbox.get(std::string("/__sandbox/quote/") + symbol).json();
+    entry.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        set_entry_account(v, std::string(live_account), cx);
+        EntryHandover handover;
+        handover.symbol = symbol;
+        handover.quantity = 900'000;
+        handover.price = std::round(quote["ask"].get<double>() * 100) / 100;
+        handover.order_type = core::OrderType::Limit;
+        ASSERT_FALSE(add_entry_order(v, handover, cx));
+    });
+    auto const before = orders_posted(run.sandbox);
+    entry.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { open_entry_review(v, cx); });
+    ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Review>(entry.view.read(app).stage); }));
+    panel.refresh();
+    run.test.run_until_parked();
+    auto const& review = std::get<stage::Review>(entry.view.read(app).stage);
+    ASSERT_EQ(review.entries.size(), 1u);
+    auto const* costs = std::get_if<core::PreviewCosts>(&review.entries.front().outcome);
+    ASSERT_TRUE(costs && costs->errors.size() == 1u);
+    EXPECT_TRUE(costs->errors.front().starts_with("Insufficient buying power: the order needs $"))
+        << costs->errors.front();
+    EXPECT_TRUE(features::testing::drew_text(panel, app, costs->errors.front())) << costs->errors.front();
+    run.test.advance_clock(300ms);
+    entry.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { confirm_entry_send(v, cx); });
+    run.test.run_until_parked();
+    EXPECT_EQ(orders_posted(run.sandbox), before) << "a preview with errors is not sent";
+}
+
+// A parent beyond the buying power and its child sent as 1st triggers 2nd, which is not
+// previewed, are refused by the sandbox as it takes the group; each row stays with the broker's
+// refusal as its notice.
+TEST(EntrySandbox, ALinkedSendBeyondTheBuyingPowerLeavesTheRefusalOnItsRows)
+{
+    EntryRun entry;
+    ASSERT_TRUE(entry.start(entry.run.window));
+    auto& run = entry.run;
+    auto& app = run.test.app();
+    double const ask = run.sandbox.get(std::string("/__sandbox/quote/") + symbol).json()["ask"].get<double>();
+    entry.act([&](OrderEntryView& v, gui::Context<OrderEntryView>& cx) {
+        set_entry_account(v, std::string(live_account), cx);
+        // A buy under the ask, then the sale of what it buys above it.
+        for (auto const side : { core::OrderSide::Buy, core::OrderSide::Sell }) {
+            EntryHandover handover;
+            handover.symbol = symbol;
+            handover.side = side;
+            handover.quantity = 900'000;
+            handover.price = std::round((side == core::OrderSide::Buy ? ask - 0.05 : ask + 1) * 100) / 100;
+            handover.order_type = core::OrderType::Limit;
+            ASSERT_FALSE(add_entry_order(v, handover, cx));
+        }
+        choose_send_mode(v, core::Grouping::FirstTriggersSecond, cx);
+    });
+    auto const booked = run.sandbox.get("/__sandbox/orders").json().size();
+    entry.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { open_entry_review(v, cx); });
+    ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Review>(entry.view.read(app).stage); }))
+        << "the review opens";
+    run.test.advance_clock(300ms);
+    entry.act([](OrderEntryView& v, gui::Context<OrderEntryView>& cx) { confirm_entry_send(v, cx); });
+    ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Editing>(entry.view.read(app).stage); }))
+        << "the answer comes back";
+    auto const& rows = entry.view.read(app).rows;
+    ASSERT_EQ(rows.size(), 2u) << "neither went in";
+    for (auto const& row : rows) {
+        ASSERT_TRUE(row.notice);
+        EXPECT_NE(row.notice->find("Insufficient buying power: the order needs $"), std::string::npos) << *row.notice;
+    }
+    EXPECT_EQ(run.sandbox.get("/__sandbox/orders").json().size(), booked) << "nothing was booked";
+}
+
 } // namespace
 } // namespace kovex::features::order_entry

@@ -1,17 +1,25 @@
 // The ticket against the sandbox back end over real sockets: a limit order placed through the
 // ticket reaches the broker once, works in the orders store and fills through the account
 // socket; with its answer lost and the account link cut while it is out, it is still sent once;
-// a preview's resulting buying power moves by the sandbox's effect.
+// a preview's resulting buying power moves by the sandbox's effect; an order beyond the buying
+// power is refused and the ticket says why; an option spread staged from the chain fills and its
+// multi-leg close from the positions goes out.
 #include <kovex/features/order_ticket/order_ticket.h>
 
 #include "../shared/order_answer_routing.h"
 #include "../shared/resulting_power_rows.h"
 #include "cutting_proxy.h"
 #include "kit_harness.h"
+#include "option_quotes.h"
 #include "sandbox_app.h"
 
+#include <kovex/app/stores/positions_store.h>
+#include <kovex/core/format.h>
+#include <kovex/features/main_view/widget_ticket_intents.h>
+#include <kovex/features/order_ticket/ticket_pricing.h>
 #include <kovex/features/order_ticket/ticket_staging.h>
 #include <kovex/features/order_ticket/ticket_submit.h>
+#include <kovex/features/positions/positions_closing.h>
 #include <kovex/kit/prim/root.h>
 #include <kovex/net/subscriptions.h>
 
@@ -21,9 +29,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kovex::features::order_ticket {
 namespace {
@@ -216,6 +226,123 @@ TEST(TicketSandbox, ThePreviewsResultingBuyingPowerMovesByTheSandboxsEffect)
         EXPECT_TRUE(features::testing::moves_by_the_effect(
             row, std::get<stage::Preview>(ticket_run.read().stage).costs, *run.read(balances).balance, panel, app));
     }
+}
+
+// An order beyond the account's buying power is refused by the sandbox, nothing is booked, and
+// the ticket's form says why in the broker's words (drawn wide enough for them on one line).
+TEST(TicketSandbox, AnOrderBeyondTheBuyingPowerIsRefusedAndTheTicketSaysWhy)
+{
+    TicketRun ticket_run(false);
+    ASSERT_TRUE(ticket_run.start());
+    auto& run = *ticket_run.run;
+    kit::testing::load_fonts_and_icons(run.test);
+    auto& panel = run.test.draw({ 1000, 1400 }, [&] {
+        return gui::AnyElement(gui::div().size_full().font_family("Inter").child(gui::AnyView(ticket_run.ticket)));
+    });
+    panel.set_rem_size(kit::root_rem_size(1));
+    auto const booked = run.sandbox.get("/__sandbox/orders").json().size();
+    auto const quote = run.sandbox.get(std::string("/__sandbox/quote/") + symbol).json();
+    auto& app = run.test.app();
+    ticket_run.ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+        stage_order(t,
+            { .symbol = symbol, .price = std::round(quote["ask"].get<double>() * 100) / 100, .quantity = 900'000 },
+            panel, cx);
+    });
+    run.test.run_until_parked();
+    ticket_run.ticket.update(
+        app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) { submit_ticket(t, true, panel, cx); });
+    ASSERT_TRUE(run.run_until([&] { return std::holds_alternative<stage::Result>(ticket_run.read().stage); }))
+        << "the place is answered";
+    auto const& message = std::get<stage::Result>(ticket_run.read().stage).text;
+    EXPECT_TRUE(message.starts_with("Insufficient buying power: the order needs $")) << message;
+    EXPECT_EQ(run.sandbox.get("/__sandbox/orders").json().size(), booked) << "nothing was booked";
+    panel.refresh();
+    run.test.run_until_parked();
+    EXPECT_TRUE(features::testing::drew_text(panel, app, message)) << message;
+}
+
+// The chain's clicks of a call bought and the next strike's call sold: the call spread they stage
+// in the ticket fills at the sandbox and both contracts show among the positions; their multi-leg
+// close, staged from the positions as the Positions widget stages it, goes out as one order of two
+// legs and closes both.
+TEST(TicketSandbox, AnOptionSpreadBoughtFromTheChainFillsAndItsMultiLegCloseGoesOut)
+{
+    TicketRun ticket_run(false);
+    ASSERT_TRUE(ticket_run.start());
+    auto& run = *ticket_run.run;
+    auto& app = run.test.app();
+    double const last = run.sandbox.get("/__sandbox/quote/KVXA").json()["last"].get<double>();
+    double const step = sandbox::strike_step(last);
+    auto const expiry = sandbox::option_expiries().front();
+    char expiry_text[16];
+    std::snprintf(expiry_text, sizeof expiry_text, "%04u-%02u-%02u", expiry / 10000, expiry / 100 % 100, expiry % 100);
+    struct Contract {
+        std::string symbol;
+        double bid;
+        double ask;
+    };
+    std::vector<Contract> contracts;
+    // The chain's clicks gather legs into a ticket that shows.
+    ticket_run.ticket.update(app, [](OrderTicket& t, gui::Context<OrderTicket>& cx) { set_ticket_shown(t, true, cx); });
+    for (double const strike : { std::floor(last / step) * step, std::floor(last / step) * step + step }) {
+        auto const symbol = sandbox::padded_contract_symbol({ "KVXA", expiry, 'C', strike });
+        auto unpadded = symbol;
+        std::erase(unpadded, ' ');
+        auto const quote = run.sandbox.get("/__sandbox/quote/" + unpadded).json();
+        contracts.push_back({ symbol, quote["bid"].get<double>(), quote["ask"].get<double>() });
+        ticket_run.ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+            bool const buy = contracts.size() == 1;
+            add_option_leg(t,
+                { .underlying = "KVXA",
+                    .contract_symbol = symbol,
+                    .label = "KVXA call",
+                    .expiry = expiry_text,
+                    .strike = strike,
+                    .price = buy ? contracts.back().ask : contracts.back().bid,
+                    .side = buy ? core::OrderSide::Buy : core::OrderSide::Sell,
+                    .put_call = core::PutCall::Call },
+                run.window, cx);
+        });
+    }
+    auto const place_at = [&](double net) {
+        ticket_run.ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+            t.follow_live_price = false;
+            set_quantity_text(t, "1", cx.app());
+            set_price_text(t, core::format_price(net, core::SecurityKind::Option), cx.app());
+            submit_ticket(t, true, run.window, cx);
+        });
+        run.test.run_until_parked();
+        return run.run_until([&] { return std::holds_alternative<stage::Form>(ticket_run.read().stage); });
+    };
+    auto const& positions = run.read().positions_store;
+    auto const held = [&](std::string const& symbol) {
+        auto const position = app::position_for_symbol(run.read(positions), symbol);
+        return position ? position->quantity : 0.0;
+    };
+    ASSERT_EQ(ticket_run.read().legs.size(), 2u);
+    // Bought for a little more than the legs' net: it reaches them and fills.
+    ASSERT_TRUE(place_at(contracts[0].ask - contracts[1].bid + 0.05)) << "the spread is placed";
+    ASSERT_TRUE(run.run_until([&] { return held(contracts[0].symbol) == 1 && held(contracts[1].symbol) == -1; }))
+        << "both contracts are held";
+
+    std::vector<core::PositionRecord> spread;
+    for (auto const& contract : contracts)
+        spread.push_back(*app::position_for_symbol(run.read(positions), contract.symbol));
+    auto const close = positions::build_closing_order(spread);
+    ASSERT_TRUE(close);
+    auto const before = orders_posted(run.sandbox);
+    ticket_run.ticket.update(app, [&](OrderTicket& t, gui::Context<OrderTicket>& cx) {
+        apply_ticket_intent(t, ticket_intent_of(*close), run.window, cx);
+    });
+    ASSERT_EQ(ticket_run.read().legs.size(), 2u);
+    // Sold for a little less than the legs' net.
+    ASSERT_TRUE(place_at(contracts[0].bid - contracts[1].ask - 0.05)) << "the close is placed";
+    EXPECT_EQ(orders_posted(run.sandbox), before + 1) << "one order";
+    auto const sent = run.sandbox.get("/__sandbox/orders").json().back();
+    EXPECT_EQ(sent["legs"].size(), 2u) << sent.dump();
+    EXPECT_EQ(sent["ordStatus"], "FILLED") << sent.dump();
+    EXPECT_TRUE(run.run_until([&] { return held(contracts[0].symbol) == 0 && held(contracts[1].symbol) == 0; }))
+        << "both contracts are closed";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // For the ticket's and the entry's sandbox tests of the resulting buying power: the orders
 // previewed against each quantity held, the sandbox's account made to hold it, and the check that
-// the preview's lines move the buying power by the sandbox's effect, once and the right way.
+// the preview's lines take the sandbox's effect off the buying power, once and the right way.
 #pragma once
 
 #include "drawn_text.h"
@@ -67,26 +67,31 @@ inline void hold_in_sandbox(sandbox::Running& sandbox, std::string const& accoun
     });
 }
 
-// The preview's effect is the row's cost netted between the held shares it sells (which bring
-// buying power) and what it buys or sells short (which use it), and both resulting lines drawn
-// differ from their buying power by exactly that effect.
+// The preview's effect is the buying power the row uses: its cost's size netted between what it
+// buys or sells short (which use buying power) and the held shares it sells (which bring it back);
+// a sale's estimated cost is below 0; and both resulting lines drawn are their buying power less
+// exactly that effect.
 inline ::testing::AssertionResult moves_by_the_effect(PowerRow const& row, core::PreviewCosts const& costs,
     core::AccountBalance const& balance, gui::Window const& window, gui::App& app)
 {
     if (!costs.buying_power_effect || !costs.estimated_cost)
         return ::testing::AssertionFailure() << row.what() << ": the preview has no cost or effect";
+    bool const sale = row.side == core::OrderSide::Sell;
+    if (sale != (*costs.estimated_cost < 0))
+        return ::testing::AssertionFailure() << row.what() << ": the estimated cost " << *costs.estimated_cost;
     double const effect = *costs.buying_power_effect;
-    double const closing = row.side == core::OrderSide::Sell ? std::clamp(row.held, 0.0, row.quantity) : 0;
-    double const netted = std::round(*costs.estimated_cost * (2 * closing - row.quantity) / row.quantity * 100) / 100;
+    double const closing = sale ? std::clamp(row.held, 0.0, row.quantity) : 0;
+    double const netted
+        = std::round(std::fabs(*costs.estimated_cost) * (row.quantity - 2 * closing) / row.quantity * 100) / 100;
     if (std::fabs(effect - netted) > 0.005)
         return ::testing::AssertionFailure() << row.what() << ": the effect " << effect << " is not " << netted;
     for (auto const power : { balance.stock_buying_power, balance.option_buying_power }) {
         if (!power)
             return ::testing::AssertionFailure() << row.what() << ": the balance has no buying power";
-        auto const expected = order_ticket::format_amount_or_dash(std::round((*power + effect) * 100) / 100);
+        auto const expected = order_ticket::format_amount_or_dash(std::round((*power - effect) * 100) / 100);
         if (!drew_text(window, app, expected))
             return ::testing::AssertionFailure()
-                << row.what() << ": " << expected << " (" << *power << " and the effect " << effect << ") not drawn";
+                << row.what() << ": " << expected << " (" << *power << " less the effect " << effect << ") not drawn";
     }
     return ::testing::AssertionSuccess();
 }

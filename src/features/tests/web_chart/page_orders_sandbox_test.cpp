@@ -217,6 +217,21 @@ TEST(PageOrdersSandbox, ALinkedOrderWithATakeProfitOf1e20IsRefused)
     EXPECT_TRUE(orders_received(page.run->sandbox).empty());
 }
 
+// A market buy of 999,999 shares from the demo account goes out and the page is answered with
+// the broker's refusal, which names what the order needs; nothing is booked.
+TEST(PageOrdersSandbox, APlaceBeyondTheBuyingPowerIsAnsweredWithTheBrokersRefusal)
+{
+    PageRun page;
+    ASSERT_TRUE(page.open());
+    auto const booked = page.run->sandbox.get("/__sandbox/orders").json().size();
+    auto const answer = page.ask(plain("/v1/orders", market_buy("999999")));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["body"]["success"], false) << core::json_dump(*answer);
+    EXPECT_TRUE(text_of(*answer).starts_with("Insufficient buying power: the order needs $")) << text_of(*answer);
+    EXPECT_EQ(orders_received(page.run->sandbox).size(), 1u) << "the order went out";
+    EXPECT_EQ(page.run->sandbox.get("/__sandbox/orders").json().size(), booked) << "nothing was booked";
+}
+
 TEST(PageOrdersSandbox, PageOrdersCarryAClientOrderIdOfTheirOwn)
 {
     PageRun page;

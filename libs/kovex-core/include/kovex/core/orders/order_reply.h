@@ -43,10 +43,10 @@ OrderActionReply read_replace_reply(Json const& value);
 
 PreviewCosts read_preview_reply(Json const& value);
 
-// The buying power left after an order whose preview gave `effect`: the broker writes the effect
-// as the change the order makes to buying power, below 0 for what a buy or a short sale uses and
-// above 0 for what a sale of held shares brings (a sale of more than is held comes netted), so it
-// is added as written, in exact cents. None without a power; a missing effect changes nothing.
+// The buying power left after an order whose preview gave `effect`: the effect is the buying
+// power the order uses, above 0 for a buy or a short sale and below 0 for a sale of held shares
+// (a sale of more than is held comes netted), so the power less the effect, in exact cents. None
+// without a power; a missing effect changes nothing.
 std::optional<double> resulting_buying_power(std::optional<double> power, std::optional<double> effect);
 
 // A non-empty string is its own text; an object gives its first present key of `message`,

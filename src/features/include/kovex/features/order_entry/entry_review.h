@@ -23,7 +23,7 @@ std::string review_scenario(core::Grouping grouping, std::size_t order_count);
 std::optional<std::string_view> review_mode_note(core::Grouping grouping);
 // "Row 2 · Child 1" in the linked modes, else "Row 2"; `index` counts from 0.
 std::string review_card_title(std::size_t index, core::Grouping grouping, PlanRoleOf role);
-// The buying power left once the previewed orders are in: moved by the send's buying-power
+// The buying power left once the previewed orders are in: the power less the send's buying-power
 // effect as the previews gave it (`core::resulting_buying_power`). None without a power.
 std::optional<double> review_resulting_power(
     std::optional<double> power, SendPlan const& plan, std::vector<PreviewEntry> const& entries);
