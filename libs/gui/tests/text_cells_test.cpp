@@ -203,7 +203,7 @@ TEST(TextCells, ACutCellKeepsItsLeadWholeAndCutsTheTextAfterItOrElseCutsTheLead)
     Pixels const lead_width = width_of(lead);
     Pixels const text_width = width_of(text);
     auto const ellipsis = glyphs_of(t, "\u2026");
-    enum class Drawn : std::uint8_t { Whole, TextCut, LeadCut };
+    enum class Drawn : std::uint8_t { Whole, TextCut, LeadCut, Nothing };
     struct Case {
         char const* what;
         Pixels width;
@@ -212,7 +212,8 @@ TEST(TextCells, ACutCellKeepsItsLeadWholeAndCutsTheTextAfterItOrElseCutsTheLead)
     // 6 px of padding each side, a 1 px rule and 6 px between the lead and the text.
     for (auto const& c : { Case { "room for both", 12 + lead_width + 6 + text_width + 2, Drawn::Whole },
              Case { "room for the lead and part of the text", 12 + lead_width + 6 + text_width / 2, Drawn::TextCut },
-             Case { "room for part of the lead", 12 + lead_width / 2, Drawn::LeadCut } }) {
+             Case { "room for part of the lead", 12 + lead_width / 2, Drawn::LeadCut },
+             Case { "less room than the ellipsis takes", 12 + 2, Drawn::Nothing } }) {
         auto& window = t.draw({ 400, 40 }, [&] {
             auto row = div();
             row.flex().flex_row().w_full().h(px(24)).whitespace_nowrap().text_ellipsis().text_size(px(12));
@@ -228,6 +229,10 @@ TEST(TextCells, ACutCellKeepsItsLeadWholeAndCutsTheTextAfterItOrElseCutsTheLead)
         for (auto const& primitive : window.scene().primitives)
             if (auto const* run = std::get_if<GlyphRun>(&primitive.kind); run && !run->glyphs.empty())
                 runs.push_back(run);
+        if (c.drawn == Drawn::Nothing) {
+            EXPECT_TRUE(runs.empty()) << c.what << ": nothing rather than a part of the ellipsis";
+            continue;
+        }
         ASSERT_FALSE(runs.empty()) << c.what;
         EXPECT_LE(runs.back()->positions.back().x, c.width - 6) << c.what << ": inside its cell";
         switch (c.drawn) {
@@ -245,6 +250,7 @@ TEST(TextCells, ACutCellKeepsItsLeadWholeAndCutsTheTextAfterItOrElseCutsTheLead)
             ASSERT_EQ(runs.size(), 1u) << c.what;
             EXPECT_TRUE(is_cut_start(runs[0]->glyphs, glyphs_of(t, lead), ellipsis)) << c.what;
             break;
+        case Drawn::Nothing: break;
         }
     }
 }
