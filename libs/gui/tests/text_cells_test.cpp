@@ -1,11 +1,14 @@
 // The text cells element draws a row of cells as a row of fixed-width blocks, each holding its
-// own text, would: the same quads, clips and glyphs.
+// own text, would: the same quads, clips and glyphs; a cut cell keeps the start of its lead and text.
 #include <gui/elements/div.h>
 #include <gui/elements/text_cells.h>
 #include <gui/test.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,91 @@ TEST(TextCells, RunsThatSplitEvenlyDrawWhatGrowingBlocksDraw)
         ASSERT_EQ(drawn.size(), expected.size()) << width;
         for (std::size_t i = 0; i < drawn.size(); ++i)
             EXPECT_EQ(drawn[i], expected[i]) << width << " px, primitive " << i;
+    }
+}
+
+std::vector<std::uint32_t> glyphs_of(TestApp& t, std::string const& text)
+{
+    TextRun run;
+    run.length = text.size();
+    std::vector<std::uint32_t> glyphs;
+    for (auto const& shaped : t.app().text_system().shape_line(text, 12, std::span(&run, 1)).layout().runs)
+        for (auto const& glyph : shaped.glyphs)
+            glyphs.push_back(glyph.id);
+    return glyphs;
+}
+
+// Whether `drawn` is the start of `whole` followed by the ellipsis.
+bool is_cut_start(std::vector<std::uint32_t> const& drawn, std::vector<std::uint32_t> const& whole,
+    std::vector<std::uint32_t> const& ellipsis)
+{
+    return !drawn.empty() && drawn.back() == ellipsis.at(0) && drawn.size() <= whole.size()
+        && std::equal(drawn.begin(), drawn.end() - 1, whole.begin());
+}
+
+TEST(TextCells, ACutCellKeepsItsLeadWholeAndCutsTheTextAfterItOrElseCutsTheLead)
+{
+    TestApp t;
+    ASSERT_FALSE(t.app().text_system().add_font_file(std::string(KOVEX_INTER_FONT_DIR) + "/Inter-Regular.otf"));
+    std::string const lead = "2027-01-03";
+    std::string const text = "13:40:32";
+    auto const width_of = [&](std::string const& s) {
+        TextRun run;
+        run.length = s.size();
+        return t.app().text_system().shape_line(s, 12, std::span(&run, 1)).width();
+    };
+    Pixels const lead_width = width_of(lead);
+    Pixels const text_width = width_of(text);
+    auto const ellipsis = glyphs_of(t, "\u2026");
+    enum class Drawn : std::uint8_t { Whole, TextCut, LeadCut, Nothing };
+    struct Case {
+        char const* what;
+        Pixels width;
+        Drawn drawn;
+    };
+    // 6 px of padding each side, a 1 px rule and 6 px between the lead and the text.
+    for (auto const& c : { Case { "room for both", 12 + lead_width + 6 + text_width + 2, Drawn::Whole },
+             Case { "room for the lead and part of the text", 12 + lead_width + 6 + text_width / 2, Drawn::TextCut },
+             Case { "room for part of the lead", 12 + lead_width / 2, Drawn::LeadCut },
+             Case { "less room than the ellipsis takes", 12 + 2, Drawn::Nothing } }) {
+        auto& window = t.draw({ 400, 40 }, [&] {
+            auto row = div();
+            row.flex().flex_row().w_full().h(px(24)).whitespace_nowrap().text_ellipsis().text_size(px(12));
+            TextCell cell { c.width, text, rgb(0x333333), std::nullopt };
+            cell.lead = lead;
+            cell.lead_color = rgb(0x999999);
+            cell.lead_gap = px(6);
+            auto cells = text_cells({ cell }, TextCellsLook { px(6), 1, rgb(0xdddddd) });
+            cells.h_full().flex_shrink_0().line_height(px(23));
+            return AnyElement(std::move(row.child(std::move(cells))));
+        });
+        std::vector<GlyphRun const*> runs;
+        for (auto const& primitive : window.scene().primitives)
+            if (auto const* run = std::get_if<GlyphRun>(&primitive.kind); run && !run->glyphs.empty())
+                runs.push_back(run);
+        if (c.drawn == Drawn::Nothing) {
+            EXPECT_TRUE(runs.empty()) << c.what << ": nothing rather than a part of the ellipsis";
+            continue;
+        }
+        ASSERT_FALSE(runs.empty()) << c.what;
+        EXPECT_LE(runs.back()->positions.back().x, c.width - 6) << c.what << ": inside its cell";
+        switch (c.drawn) {
+        case Drawn::Whole:
+            ASSERT_EQ(runs.size(), 2u) << c.what;
+            EXPECT_EQ(runs[0]->glyphs, glyphs_of(t, lead)) << c.what;
+            EXPECT_EQ(runs[1]->glyphs, glyphs_of(t, text)) << c.what;
+            break;
+        case Drawn::TextCut:
+            ASSERT_EQ(runs.size(), 2u) << c.what;
+            EXPECT_EQ(runs[0]->glyphs, glyphs_of(t, lead)) << c.what;
+            EXPECT_TRUE(is_cut_start(runs[1]->glyphs, glyphs_of(t, text), ellipsis)) << c.what;
+            break;
+        case Drawn::LeadCut:
+            ASSERT_EQ(runs.size(), 1u) << c.what;
+            EXPECT_TRUE(is_cut_start(runs[0]->glyphs, glyphs_of(t, lead), ellipsis)) << c.what;
+            break;
+        case Drawn::Nothing: break;
+        }
     }
 }
 

@@ -748,6 +748,14 @@ TEST(TextElement, EllipsisKeepsNowrapTextInsideItsBox)
         EXPECT_LT(position.x, box.right());
     }
     EXPECT_LE(runs[0].positions.back().x + ellipsis.width(), box.right() + 0.01f);
+
+    // A box narrower than the ellipsis itself draws nothing of the label rather than a part of it.
+    auto& narrow = t.draw({ 400, 400 }, [&] {
+        return div().pl(px(20)).child(
+            div().w(px(ellipsis.width() / 2)).whitespace_nowrap().text_ellipsis().child(label));
+    });
+    for (auto const& run : glyph_runs(narrow))
+        EXPECT_TRUE(run.glyphs.empty()) << run.glyphs.size() << " glyphs";
 }
 
 TEST(TextElement, AlignsLinesWithinItsWidth)

@@ -305,10 +305,16 @@ void Text::prepaint(Bounds bounds, Window&, App&)
         if (line.unwrapped().width() <= bounds.size.width + kWidthTolerance)
             continue;
         TextRun const whole = state.run(line.unwrapped().length());
-        std::string const cut
+        std::string cut
             = text_system.truncate_line(line.unwrapped().text(), state.capture.font_size, whole, bounds.size.width);
-        TextRun const run = state.run(cut.size());
-        line = WrappedLine(text_system.shape_line(cut, state.capture.font_size, std::span(&run, 1)), {});
+        TextRun run = state.run(cut.size());
+        ShapedLine shaped = text_system.shape_line(cut, state.capture.font_size, std::span(&run, 1));
+        // Where not even the ellipsis fits, nothing is drawn rather than a part of it.
+        if (shaped.width() > bounds.size.width + kWidthTolerance) {
+            run = state.run(0);
+            shaped = text_system.shape_line({}, state.capture.font_size, std::span(&run, 1));
+        }
+        line = WrappedLine(std::move(shaped), {});
     }
 }
 

@@ -13,6 +13,18 @@ namespace {
 
 constexpr Pixels kWidthTolerance = 0.001f;
 
+// The cut text shaped in the run's style; nothing where not even its ellipsis fits the room, rather
+// than a part of it.
+ShapedLine shaped_within(TextSystem& text_system, std::string const& cut, Pixels font_size, TextRun run, Pixels room)
+{
+    run.length = cut.size();
+    ShapedLine line = text_system.shape_line(cut, font_size, std::span(&run, 1));
+    if (line.width() <= room + kWidthTolerance)
+        return line;
+    run.length = 0;
+    return text_system.shape_line({}, font_size, std::span(&run, 1));
+}
+
 } // namespace
 
 TextCells::TextCells(std::vector<TextCell> cells, TextCellsLook look)
@@ -95,13 +107,27 @@ void TextCells::prepaint(Bounds bounds, Window& window, App& app)
             }
             if (cell.measured && m_on_measured)
                 m_on_measured(index, natural, window, app);
-            bool const cut = !shaped.lead && text_style->white_space == WhiteSpace::Nowrap
-                && text_style->text_overflow == TextOverflow::Ellipsis;
-            if (cut && line.width() > inner + kWidthTolerance) {
-                std::string const kept = text_system.truncate_line(cell.text, font_size, run, inner);
-                run.length = kept.size();
-                line = text_system.shape_line(kept, font_size, std::span(&run, 1));
+            Pixels const fits = inner;
+            bool const cut = text_style->white_space == WhiteSpace::Nowrap
+                && text_style->text_overflow == TextOverflow::Ellipsis && natural > fits + kWidthTolerance;
+            if (cut) {
+                // The start is kept: the lead whole and the text after it cut to the room left, or,
+                // where not even an ellipsis fits after the lead, the lead cut and no text.
+                Pixels const room = fits - shaped.lead_advance;
+                bool const lead_cut
+                    = shaped.lead && room < text_system.shape_line("\u2026", font_size, std::span(&run, 1)).width();
+                std::string const kept
+                    = lead_cut ? std::string() : text_system.truncate_line(cell.text, font_size, run, room);
+                line = shaped_within(text_system, kept, font_size, run, room);
                 shaped.text_width = line.width();
+                if (lead_cut) {
+                    TextRun lead_run = text_style->to_run(cell.lead.size());
+                    lead_run.color = cell.lead_color;
+                    ShapedLine shaped_lead = shaped_within(text_system,
+                        text_system.truncate_line(cell.lead, font_size, lead_run, fits), font_size, lead_run, fits);
+                    shaped.lead_advance = shaped_lead.width();
+                    shaped.lead.emplace(std::move(shaped_lead), std::vector<std::size_t> {});
+                }
             }
             shaped.line.emplace(std::move(line), std::vector<std::size_t> {});
             m_shaped.push_back(std::move(shaped));

@@ -20,10 +20,11 @@ namespace kovex::kit {
 namespace {
 
 // What both frames share: the column's exact width, the padding, centred items packed at the
-// column's end or start, clipped content; numbers in the font of numbers.
+// column's end or start, texts cut with "…" where they do not fit; numbers in the font of
+// numbers.
 gui::Div cell_frame_base(ColumnLayout const& column, float height_px, DensityMetrics const& metrics, gui::App& app)
 {
-    auto frame = row_box();
+    auto frame = truncated(row_box());
     if (column.end_aligned())
         frame.justify_end();
     else
@@ -32,8 +33,7 @@ gui::Div cell_frame_base(ColumnLayout const& column, float height_px, DensityMet
         .p_x(design_px(metrics.cell_padding_px))
         .items_center()
         .h(design_px(height_px))
-        .flex_shrink_0()
-        .overflow_hidden();
+        .flex_shrink_0();
     if (column.end_aligned())
         frame.font_family(data_font_family(app)).font_features(tabular_nums_features());
     return frame;
@@ -95,11 +95,10 @@ void add_content(gui::Div& frame, bool lone, gui::AnyElement content, std::optio
 
 std::optional<CellMeasurement> cell_measurement(ColumnLayout const& column, TableState const& state, gui::EntityId id)
 {
-    if (column.end_aligned())
-        return CellMeasurement { column.def.key, state.content_widths, id, column_scale(state) };
-    if (column.def.frozen && !state.column_widths.contains(column.def.key))
-        return CellMeasurement { column.def.key, state.frozen_widths, id, column_scale(state) };
-    return std::nullopt;
+    // A narrowed column's content is cut to the cell, so its width tells nothing of what it needs.
+    if (!column.end_aligned() || column.narrowed)
+        return std::nullopt;
+    return CellMeasurement { column.def.key, state.content_widths, id, column_scale(state) };
 }
 
 gui::Div table_cell_frame(ColumnLayout const& column, std::vector<gui::AnyElement> leading, gui::AnyElement content,
@@ -108,15 +107,6 @@ gui::Div table_cell_frame(ColumnLayout const& column, std::vector<gui::AnyElemen
     auto const metrics = density_metrics(app);
     auto frame = cell_frame_base(column, metrics.row_height_px, metrics, app);
     frame.border_r(gui::px(1)).border_color(theme_color(&ThemePalette::surface_muted, app));
-    if (measurement && !leading.empty()) {
-        // Measured with its leading controls: the width the cell needs is theirs and the content's.
-        auto line = row_box();
-        for (auto& control : leading)
-            line.child(std::move(control));
-        line.child(std::move(content));
-        frame.child(measured_content(gui::AnyElement(std::move(line)), std::move(*measurement)));
-        return frame;
-    }
     bool const lone = leading.empty();
     for (auto& control : leading)
         frame.child(std::move(control));
@@ -201,7 +191,12 @@ std::optional<gui::AnyElement> text_row_cells(std::uint64_t row, TableLayout con
             style.font_features = tabular_nums_features();
         }
         style.font_weight = content.font_weight;
-        if (col.end_aligned() || content.font_weight)
+        // A lead and its text keep their whole width, clipped by the cell as a framed row of the
+        // two is, unless the column is narrowed.
+        bool const kept_whole = !cell.lead.empty() && !col.narrowed;
+        if (kept_whole)
+            style.text_overflow = gui::TextOverflow::Clip;
+        if (col.end_aligned() || content.font_weight || kept_whole)
             cell.style = std::make_shared<gui::TextStyleRefinement const>(std::move(style));
         auto measurement = cell_measurement(col, state, handle.id());
         cell.measured = measurement.has_value();
@@ -211,7 +206,12 @@ std::optional<gui::AnyElement> text_row_cells(std::uint64_t row, TableLayout con
     // Each text on a line the frame's height: centred in it as a framed cell centres its text.
     auto strip = gui::text_cells(std::move(cells),
         gui::TextCellsLook { design_px(metrics.cell_padding_px), 1, theme_color(&ThemePalette::surface_muted, app) });
-    strip.h(design_px(metrics.row_height_px)).flex_shrink_0().line_height(design_px(metrics.row_height_px));
+    // Cut with "…" where a text does not fit its cell, as a framed cell cuts it.
+    strip.h(design_px(metrics.row_height_px))
+        .flex_shrink_0()
+        .line_height(design_px(metrics.row_height_px))
+        .whitespace_nowrap()
+        .text_ellipsis();
     strip.on_measured([measurements = std::move(measurements)](
                           std::size_t cell, gui::Pixels width, gui::Window& window, gui::App& app) {
         if (cell < measurements.size() && measurements[cell])

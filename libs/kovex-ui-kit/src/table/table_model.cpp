@@ -44,7 +44,6 @@ TableState new_table_state(std::unique_ptr<TableRows> table)
     TableState state;
     state.table = std::move(table);
     state.content_widths = std::make_shared<ContentWidths>();
-    state.frozen_widths = std::make_shared<ContentWidths>();
     return state;
 }
 
@@ -76,8 +75,8 @@ std::optional<float> stored_width(std::shared_ptr<ContentWidths> const& widths, 
 }
 
 // Where the table is too narrow to show its widest scrolling column beside the frozen ones, the
-// frozen columns the user has not resized give way, the rightmost first, down to what their
-// cells need; one not yet measured keeps its width.
+// frozen columns give way, the rightmost first, down to their least; a scrolling column still
+// wider than the area left beside them is drawn as wide as that area.
 void give_way_beside_frozen(TableLayout& layout, TableState const& state, float width)
 {
     auto& columns = layout.columns;
@@ -88,13 +87,17 @@ void give_way_beside_frozen(TableLayout& layout, TableState const& state, float 
     float need = widest - (width - frozen_width(layout));
     for (std::size_t i = frozen; i > 0 && need > 0; --i) {
         auto& column = columns[i - 1];
-        auto const needed = stored_width(state.frozen_widths, column.def.key);
-        if (state.column_widths.contains(column.def.key) || !needed)
-            continue;
-        float const cut = std::clamp(column.width - *needed * column_scale(state), 0.0F, need);
+        float const least = std::min(column.width, frozen_column_least * column_scale(state));
+        float const cut = std::clamp(column.width - least, 0.0F, need);
         column.width -= cut;
         need -= cut;
     }
+    float const area = width - frozen_width(layout);
+    for (std::size_t i = frozen; i < columns.size() && area > 0; ++i)
+        if (columns[i].width > area) {
+            columns[i].width = area;
+            columns[i].narrowed = true;
+        }
     place_columns(layout);
 }
 
@@ -113,7 +116,7 @@ TableLayout column_layout(TableState const& state)
         float const set = user != state.column_widths.end() ? user->second : def.width;
         float const measured = stored_width(state.content_widths, def.key).value_or(0.0F);
         float const drawn = (std::isnan(measured) ? set : std::max(set, measured)) * column_scale(state);
-        layout.columns.push_back({ std::move(def), 0, drawn, i });
+        layout.columns.push_back({ std::move(def), 0, drawn, i, false });
     }
     place_columns(layout);
     if (state.fit_width)

@@ -114,38 +114,33 @@ TEST(DataTableFrame, ANarrowTableKeepsEveryColumnAndBringsTheLastIntoViewSideway
     }
 }
 
-TEST(DataTableFrame, TooNarrowForItsWidestColumnTheFrozenSymbolGivesWayButNeverBelowWhatItsCellsNeed)
+TEST(DataTableFrame, TooNarrowForItsWidestColumnTheFrozenSymbolGivesWayToItsLeastAndTheRestAreReachable)
 {
     struct Case {
-        char const* what;
-        // A symbol cell's text, none for the short ones.
-        std::optional<std::string> long_symbol;
+        float width;
+        float frozen;
+        // The widths of side, quantity, type and time as drawn.
+        std::array<float, 4> columns;
     };
-    // 260 px leave the 140 px time 60 px beside the 200 px symbol.
+    // 260 px leave the 140 px time 60 px beside the 200 px symbol: the symbol gives 80 px. In
+    // 150 px it gives way to its 72 px, and the 78 px left draw the type and the time as wide.
     for (auto const& c : std::array<Case, 2> { {
-             { "short symbols", std::nullopt },
-             { "a symbol wider than the room left", "a symbol and its marks" },
+             { 260, 120, { 60, 60, 100, 140 } },
+             { 150, 72, { 60, 60, 78, 78 } },
          } }) {
         TableView view;
-        auto rows = frozen_symbol_rows();
-        if (c.long_symbol)
-            rows->cell_texts[1 * 1000 + 0] = *c.long_symbol;
-        view.open(std::move(rows), { 260, 200 });
+        auto& window = view.open(frozen_symbol_rows(), { c.width, 200 });
         view.t.run_until_parked();
-        auto const& state = view.table_state();
-        ASSERT_TRUE(state.frozen_widths->contains("symbol")) << c.what << ": the symbol's cells are measured";
-        auto const needs = state.frozen_widths->at("symbol");
-        auto const frozen = view.bounds("table-frozen").size.width;
-        EXPECT_EQ(frozen, std::max(120.0F, needs)) << c.what << ": the symbol needs " << needs;
-        if (c.long_symbol) {
-            EXPECT_GT(needs, 120) << c.what;
-            EXPECT_LT(needs, 200) << c.what;
-        } else {
-            EXPECT_LT(needs, 120) << c.what;
-        }
+        EXPECT_EQ(view.bounds("table-frozen").size.width, c.frozen) << c.width;
         for (std::size_t column = 1; column < 5; ++column)
-            EXPECT_EQ(view.bounds(gui::ElementId("col-head", column)).size.width, state.table->column_def(column).width)
-                << c.what << ": column " << column << " keeps its width";
+            EXPECT_EQ(view.bounds(gui::ElementId("col-head", column)).size.width, c.columns.at(column - 1))
+                << c.width << ": column " << column;
+        EXPECT_TRUE(horizontal_thumb(window)) << c.width << ": the sideways bar shows that more is there";
+        view.t.scroll_wheel(window, { c.width - 10, 100 }, gui::ScrollDelta::pixels({ -1000, 0 }));
+        view.t.run_until_parked();
+        auto const time = view.bounds(gui::ElementId("col-head", 4));
+        EXPECT_NEAR(time.right(), c.width, 1) << c.width << ": the time came into view";
+        EXPECT_GE(time.left(), c.frozen - 1) << c.width << ": whole";
     }
 }
 

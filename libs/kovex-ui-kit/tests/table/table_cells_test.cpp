@@ -1,6 +1,7 @@
 // Cell frames and measuring: the width an end-aligned value asks for by density and scale, that
 // a column only ever widens and the table settles, the frame's geometry and font, the totals
-// widening the body's column, and which cells take clicks.
+// widening the body's column, texts cut with an ellipsis after their start, and which cells take
+// clicks.
 #include "table_view_fixture.h"
 
 #include <kovex/kit/table/table_cells.h>
@@ -10,11 +11,15 @@
 
 #include <array>
 #include <cmath>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace kovex::kit {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::frozen_symbol_rows;
 using testing::position_rows;
 using testing::role;
 using testing::TableView;
@@ -145,6 +150,91 @@ TEST(TableCellFrame, TheTotalsRowSitsUnderBothPanesAndAWideTotalWidensTheBodysCo
     EXPECT_EQ(parts[0].origin.x, 0);
     EXPECT_EQ(parts[0].size.height, 27);
     EXPECT_EQ(parts[1].origin.x, 232) << "the scrolling part, right of the frozen pane";
+}
+
+std::vector<std::uint32_t> shaped_glyphs(std::string const& text, gui::Font const& font, float size, gui::App& app)
+{
+    std::array<gui::TextRun, 1> runs;
+    runs[0].length = text.size();
+    runs[0].font = font;
+    std::vector<std::uint32_t> glyphs;
+    for (auto const& run : app.text_system().shape_line(text, size, runs).layout().runs)
+        for (auto const& glyph : run.glyphs)
+            glyphs.push_back(glyph.id);
+    return glyphs;
+}
+
+// How the text runs drawn from within `bounds` show `text` in `font`: "whole", "cut" (its first
+// glyphs, then an ellipsis, inside the bounds), or what else they draw.
+std::string drawn_as(
+    gui::Window& window, gui::Bounds bounds, std::string const& text, gui::Font const& font, gui::App& app)
+{
+    std::string seen;
+    for (auto const& primitive : window.scene().primitives) {
+        auto const* run = std::get_if<gui::GlyphRun>(&primitive.kind);
+        if (!run || run->glyphs.empty() || !bounds.contains({ run->positions.front().x + 1, bounds.center().y }))
+            continue;
+        auto const whole = shaped_glyphs(text, font, run->font_size, app);
+        auto const ellipsis = shaped_glyphs("\u2026", font, run->font_size, app);
+        if (run->glyphs == whole)
+            return "whole";
+        auto const kept = std::span(run->glyphs).first(run->glyphs.size() - 1);
+        bool const inside = run->positions.back().x < bounds.right();
+        if (run->glyphs.back() == ellipsis.at(0) && kept.size() < whole.size()
+            && std::equal(kept.begin(), kept.end(), whole.begin()) && inside)
+            return "cut";
+        seen += std::to_string(run->glyphs.size()) + " other glyphs ";
+    }
+    return seen.empty() ? "nothing" : seen;
+}
+
+TEST(TableCellCut, ATextWiderThanItsCellOrHeaderIsItsStartThenAnEllipsis)
+{
+    // 150 px: the symbol gives way to 72 px, and the 100 px quantity and the type are drawn in the
+    // 78 px left beside it.
+    TableView view;
+    auto rows = frozen_symbol_rows();
+    rows->columns[1] = { "qty", "Quantity held", 100, 2 };
+    rows->cell_texts[1 * 1000 + 0] = "SPY Call 08/01/27 at $590";
+    rows->cell_texts[1 * 1000 + 2] = "-12,345,678.90";
+    rows->cell_texts[1 * 1000 + 3] = "Stop limit on close";
+    auto& window = view.open(std::move(rows), { 150, 200 });
+    view.t.run_until_parked();
+    auto& app = view.t.app();
+    gui::Font const text { .family = "Inter" };
+    gui::Font const number { .family = data_font_family(app), .features = tabular_nums_features() };
+    gui::Font const title { .family = "Inter", .weight = 500 };
+    struct Case {
+        char const* what;
+        std::size_t column;
+        bool title;
+        std::string text;
+        gui::Font font;
+        float width;
+        // Scrolled sideways so far from the left end, the column whole in view.
+        float scroll;
+        char const* drawn;
+    };
+    for (auto const& c : std::array<Case, 5> { {
+             { "the frozen symbol", 0, false, "SPY Call 08/01/27 at $590", text, 72, 0, "cut" },
+             { "the side", 1, false, "side:1", text, 60, 0, "whole" },
+             { "the quantity's title", 2, true, "Quantity held", title, 78, 60, "cut" },
+             { "the quantity", 2, false, "-12,345,678.90", number, 78, 60, "cut" },
+             { "the type", 3, false, "Stop limit on close", text, 78, 138, "cut" },
+         } }) {
+        view.t.scroll_wheel(window, { 140, 100 }, gui::ScrollDelta::pixels({ 1000, 0 }));
+        view.t.scroll_wheel(window, { 140, 100 }, gui::ScrollDelta::pixels({ -c.scroll, 0 }));
+        view.t.run_until_parked();
+        auto area = view.bounds(gui::ElementId("col-head", c.column));
+        EXPECT_NEAR(area.size.width, c.width, 0.5F) << c.what;
+        EXPECT_NEAR(area.left(), c.column == 0 ? 0 : 72, 0.5F) << c.what << ": in view";
+        if (!c.title) {
+            auto const row = view.bounds(gui::ElementId(c.column == 0 ? "frozen-row" : "table-row", 1));
+            area.origin.y = row.origin.y;
+            area.size.height = row.size.height;
+        }
+        EXPECT_EQ(drawn_as(window, area, c.text, c.font, app), c.drawn) << c.what;
+    }
 }
 
 TEST(TableCellClicks, OnlyClickableCellsReportClicksAndTheRowNeverAlsoTakesThem)

@@ -170,11 +170,12 @@ TEST(TableModelTest, TheEntityOperationsNotifyOnlyOnAChange)
     EXPECT_EQ(state.read(app).column_widths.at("side"), 100);
 }
 
+// Each column's key and drawn width, "…" after a column drawn narrower than its width.
 std::string shown_widths(TableLayout const& layout)
 {
     std::string out;
     for (auto const& c : layout.columns)
-        out += c.def.key + "=" + std::to_string(static_cast<int>(c.width)) + " ";
+        out += c.def.key + "=" + std::to_string(static_cast<int>(c.width)) + (c.narrowed ? "\u2026 " : " ");
     return out;
 }
 
@@ -188,46 +189,49 @@ void expect_placed_end_to_end(TableLayout const& layout)
     EXPECT_EQ(layout.total_width, x);
 }
 
-TEST(TableColumnFit, NoColumnNarrowsToFitAndTheFrozenOneGivesWayOnlyToShowTheWidestBesideIt)
+TEST(TableColumnFit, TheFrozenOneGivesWayFirstToItsLeastAndNoColumnIsDrawnWiderThanTheAreaLeftBesideIt)
 {
     struct Case {
         float width;
         float scale;
-        // What the frozen symbol's cells were measured to need, unscaled.
-        std::optional<float> symbol_needs;
         // The user's width of the symbol, unscaled.
         std::optional<float> symbol_set;
         std::string columns;
     };
-    std::array<Case, 9> const cases { {
-        { 600, 1, 80, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
+    std::array<Case, 11> const cases { {
+        { 600, 1, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
         // Narrower than the columns: they scroll sideways, none narrows.
-        { 480, 1, 80, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
-        { 340, 1, 80, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
+        { 480, 1, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
+        { 340, 1, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
         // 330 px leave the time 130 px beside the symbol: the symbol gives 10 px.
-        { 330, 1, 80, {}, "symbol=190 side=60 qty=60 type=100 time=140 " },
-        // It gives way to what its cells need and no further.
-        { 200, 1, 80, {}, "symbol=80 side=60 qty=60 type=100 time=140 " },
-        { 100, 1, 80, {}, "symbol=80 side=60 qty=60 type=100 time=140 " },
-        // Not yet measured, or resized by the user: it keeps its width.
-        { 200, 1, {}, {}, "symbol=200 side=60 qty=60 type=100 time=140 " },
-        { 200, 1, 80, 150, "symbol=150 side=60 qty=60 type=100 time=140 " },
-        { 300, 2, 80, {}, "symbol=160 side=120 qty=120 type=200 time=280 " },
+        { 330, 1, {}, "symbol=190 side=60 qty=60 type=100 time=140 " },
+        // It gives way to its least, 72 px, and no further.
+        { 212, 1, {}, "symbol=72 side=60 qty=60 type=100 time=140 " },
+        // Beside it the time is drawn as wide as the area left, and so is every wider column.
+        { 200, 1, {}, "symbol=72 side=60 qty=60 type=100 time=128\u2026 " },
+        { 100, 1, {}, "symbol=72 side=28\u2026 qty=28\u2026 type=28\u2026 time=28\u2026 " },
+        // A width the user set gives way alike, and one set below the least stands.
+        { 200, 1, 150, "symbol=72 side=60 qty=60 type=100 time=128\u2026 " },
+        { 200, 1, 50, "symbol=50 side=60 qty=60 type=100 time=140 " },
+        // The least and the widths scale alike.
+        { 300, 2, {}, "symbol=144 side=120 qty=120 type=156\u2026 time=156\u2026 " },
+        { 1200, 2, {}, "symbol=400 side=120 qty=120 type=200 time=280 " },
     } };
     for (auto const& c : cases) {
         auto state = new_table_state(frozen_symbol_rows());
         state.width_scale = c.scale;
         state.fit_width = c.width;
-        if (c.symbol_needs)
-            (*state.frozen_widths)["symbol"] = *c.symbol_needs;
         if (c.symbol_set)
             state.column_widths["symbol"] = *c.symbol_set;
         auto const layout = column_layout(state);
         EXPECT_EQ(shown_widths(layout), c.columns)
-            << c.width << " px at " << c.scale << ", the symbol needing " << c.symbol_needs.value_or(0) << " set to "
-            << c.symbol_set.value_or(0);
+            << c.width << " px at " << c.scale << ", the symbol set to " << c.symbol_set.value_or(0);
         expect_placed_end_to_end(layout);
     }
+    // With no frozen column, a column wider than the whole table is drawn as wide as the table.
+    auto tape = new_table_state(tape_rows(3));
+    tape.fit_width = 100;
+    EXPECT_EQ(shown_widths(column_layout(tape)), "time=100\u2026 price=84 size=72 ");
 }
 
 TEST(TableColumnFit, AResizeStopsAtFortyPixelsAndTheTableWidthIsStoredOnChange)

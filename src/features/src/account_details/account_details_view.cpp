@@ -96,10 +96,9 @@ gui::AnyElement value_header(AccountDetailsView const& view, AccountSummary cons
 
     auto value_row = kit::row_box();
     value_row.w_full().min_w(gui::px(0)).flex_wrap().justify_between().gap_x(design_px(8)).gap_y(design_px(4));
-    value_row.child(kit::fixed(gui::div())
+    // Where even the least size does not fit, the value is cut with "…" after its start.
+    value_row.child(kit::truncated(kit::fixed(gui::div()))
                         .max_w(gui::full())
-                        .whitespace_nowrap()
-                        .overflow_hidden()
                         .font_family(font.family)
                         .font_features(font.features)
                         .font_weight(600)
@@ -107,10 +106,12 @@ gui::AnyElement value_header(AccountDetailsView const& view, AccountSummary cons
                         .text_size(design_px(size_px))
                         .child(text));
     if (summary.day_change)
-        value_row.child(kit::fixed(gui::div())
+        value_row.child(kit::truncated(kit::fixed(gui::div()))
                             .id("account-change-badge")
+                            .max_w(gui::full())
                             .child(kit::tone_badge(
-                                change_badge_text(*summary.day_change), change_badge_tone(*summary.day_change), app)));
+                                change_badge_text(*summary.day_change), change_badge_tone(*summary.day_change), app)
+                                       .min_w(gui::px(0))));
 
     auto header = kit::column_box();
     header.relative().w_full().gap(design_px(4));

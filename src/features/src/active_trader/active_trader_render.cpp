@@ -170,12 +170,12 @@ gui::Div label_value_cell(std::string label, gui::AnyElement value, float least,
         .p_x(design_px(8))
         .p_y(design_px(6))
         .gap(design_px(2))
-        .child(gui::div()
+        .child(kit::truncated(gui::div())
                    .text_size(design_px(11))
                    .font_weight(500)
                    .text_color(theme_color(&ThemePalette::text_muted, app))
                    .child(std::move(label)))
-        .child(gui::div().font_weight(500).child(std::move(value)));
+        .child(kit::truncated(gui::div()).font_weight(500).child(std::move(value)));
     return cell;
 }
 

@@ -119,11 +119,8 @@ std::shared_ptr<LadderSnapshot const> take_snapshot(
 // One line, cut with an ellipsis when its column is narrower than the title.
 gui::Div header_cell(std::string text, gui::App& app)
 {
-    auto cell = gui::div();
+    auto cell = kit::truncated(gui::div());
     cell.min_w(design_px(0))
-        .overflow_hidden()
-        .whitespace_nowrap()
-        .text_ellipsis()
         .text_size(design_px(11))
         .font_weight(500)
         .text_color(theme_color(&ThemePalette::icon, app))
@@ -223,12 +220,7 @@ gui::Div click_cell(
         float const strength = scale > 0 ? static_cast<float>(0.3 + 0.7 * std::clamp(size / scale, 0.0, 1.0)) : 0.3F;
         cell.bg((bid ? snapshot->colors.up_strong_bg : snapshot->colors.down_strong_bg).opacity(strength))
             .text_color(snapshot->colors.text)
-            .child(gui::div()
-                       .min_w(design_px(0))
-                       .overflow_hidden()
-                       .whitespace_nowrap()
-                       .text_ellipsis()
-                       .child(core::format_opt_int(size)));
+            .child(kit::truncated(gui::div()).min_w(design_px(0)).child(core::format_opt_int(size)));
     }
     if (size > 0) {
         // The hover colours the size text; an empty cell has none to colour.
@@ -278,11 +270,8 @@ gui::Div orders_cell(LadderSnapshot const& snapshot, std::int64_t price, bool bu
         .bg(colors.background)
         .text_color(colors.foreground)
         .font_weight(600)
-        .child(gui::div()
+        .child(kit::truncated(gui::div())
                    .min_w(design_px(0))
-                   .overflow_hidden()
-                   .whitespace_nowrap()
-                   .text_ellipsis()
                    .child(snapshot.columns.words ? ladder_order_label(found->second, side)
                                                  : core::format_opt_trimmed(found->second)))
         .on_drag(drag, order_drag_preview);
@@ -369,7 +358,8 @@ gui::AnyElement ladder_row(
             color = s.colors.down;
         price_cell.font_weight(400).text_color(color);
     }
-    price_cell.child(core::format_opt_fixed(cents_price(price), 2));
+    price_cell.child(
+        kit::truncated(gui::div()).min_w(design_px(0)).child(core::format_opt_fixed(cents_price(price), 2)));
 
     row.child(orders_cell(s, price, true, app))
         .child(click_cell(snapshot, bid_column(gui::div()), sizes.bid_size, true, price))

@@ -39,14 +39,16 @@ gui::Div best_quote_box(BookRow const* best, BookSide side, bool compact, gui::A
     top.child(kit::truncated(gui::div()).text_color(muted).child(best ? best->mmid : std::string()));
     auto bottom = kit::row_box();
     bottom.w_full().justify_between().items_baseline().gap(design_px(6)).flex_wrap();
-    bottom.child(gui::div()
+    // A box narrower than its price or size cuts them with "…" after their start.
+    bottom.child(kit::truncated(gui::div())
+                     .min_w(design_px(0))
                      .text_size(design_px(16))
                      .font_weight(600)
                      .text_color(theme_color(&ThemePalette::text, app))
                      .child(best ? book_price_text(best->price) : std::string(core::absent_mark)));
-    bottom.child(gui::div()
+    bottom.child(kit::truncated(gui::div())
+                     .min_w(design_px(0))
                      .text_size(design_px(12))
-                     .whitespace_nowrap()
                      .text_color(muted)
                      .child(best ? "\u00d7 " + book_size_text(best->size) : std::string(core::absent_mark)));
     auto box = kit::column_box();

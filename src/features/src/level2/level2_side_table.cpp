@@ -26,18 +26,26 @@ namespace {
 
 constexpr std::string_view stage_order_tooltip = "Stage Order";
 
+// The least width of a compact size cell: room for a size of three digits.
+constexpr float compact_size_least = 30;
+
 // The cells in the side's order: market maker, size, price on the bid side, mirrored on the ask
 // side; no market maker when compact.
 void lay_out_cells(gui::Div& row, BookSide side, bool compact, gui::Div mmid, gui::Div size, gui::Div price)
 {
     row.flex().flex_row().w_full().items_center().gap(design_px(8)).p_x(design_px(compact ? 8 : 12));
-    mmid.flex_1().min_w(design_px(0)).overflow_hidden();
+    // A text wider than its cell is cut with "…" after its start, never clipped to its end digits.
+    mmid = kit::truncated(std::move(mmid));
+    size = kit::truncated(std::move(size));
+    price = kit::truncated(std::move(price));
+    // Where the room is short, the price gives way before the size goes below a few digits.
+    mmid.flex_1().min_w(design_px(0));
     if (compact)
-        size.flex_1().min_w(design_px(0)).overflow_hidden();
+        size.flex_1().min_w(design_px(compact_size_least));
     else
-        size.w(design_px(52)).flex_none();
+        size.w(design_px(52)).flex_grow(0).flex_shrink(1);
     size.flex().justify_end();
-    price.w(design_px(60)).flex_none().flex();
+    price.w(design_px(60)).flex_grow(0).flex_shrink(1).flex();
     if (side == BookSide::Bid) {
         price.justify_end();
         if (!compact)

@@ -72,10 +72,11 @@ gui::AnyElement TimeSalesTable::render_cell(std::size_t row_index, std::size_t c
         auto const time_color = theme_color(&ThemePalette::text_muted, app);
         if (row.date.empty())
             return gui::AnyElement(part(row.time, time_color, true));
-        auto line = kit::row_box();
+        // The date and the time keep their whole width, as the tape's lines of text keep them.
+        auto line = kit::fixed(kit::row_box());
         line.gap(design_px(6))
-            .child(part(row.date, theme_color(&ThemePalette::text_subtle, app), false))
-            .child(part(row.time, time_color, false));
+            .child(part(row.date, theme_color(&ThemePalette::text_subtle, app), false).flex_shrink_0())
+            .child(part(row.time, time_color, false).flex_shrink_0());
         return gui::AnyElement(std::move(line));
     }
     case TapeColumn::Price:

@@ -17,14 +17,10 @@ struct KnownFinding {
     std::string_view where;
     std::string_view fault;
 };
-constexpr std::array<KnownFinding, 2> known_findings { {
+constexpr std::array<KnownFinding, 1> known_findings { {
     // The ladder's quantity field gives way to its presets on a laptop's screen: a quantity of 7
     // digits scrolls in it.
     { "ladder-refused-qty-1280x720", "\"1000000\" (" },
-    // At "Larger" beside the assistant on a laptop's screen the positions island is narrower than
-    // an option holding's row ("Call 21/03/25 $500" and its "ITM" mark): the dock's split, not the
-    // table, leaves it too little room.
-    { "table-widths-1280x720@1-larger-assistant", "of the table positions are cut by its island" },
 } };
 
 bool is_known(std::string const& case_name, std::string const& fault)

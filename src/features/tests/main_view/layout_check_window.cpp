@@ -22,8 +22,8 @@ std::string screen_name(Screen screen)
         + std::to_string(static_cast<int>(screen.scale));
 }
 
-MainWindow::MainWindow(Screen screen, kit::ThemePreset theme, float font_scale)
-    : w(WorkspaceOptions { .dock = {},
+MainWindow::MainWindow(Screen screen, kit::ThemePreset theme, float font_scale, std::optional<core::DockLayout> dock)
+    : w(WorkspaceOptions { .dock = std::move(dock),
         .size = { screen.width / screen.scale, screen.height / screen.scale },
         .seed = [font_scale](storage::Stores& files) { storage::set_font_scale(font_scale, files.prefs_store()); } })
 {

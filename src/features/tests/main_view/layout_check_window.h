@@ -52,9 +52,11 @@ inline constexpr std::array<EssentialsFit, 6> essentials_fits { {
 // The edge of a data table's sideways area that hides columns still to be scrolled into view.
 enum class TableEdge : std::uint8_t { Right, Left };
 
-// The main window signed in with the default dock, at a screen's size and scale, in a theme.
+// The main window signed in with the default dock (or the one given), at a screen's size and
+// scale, in a theme.
 struct MainWindow {
-    explicit MainWindow(Screen screen, kit::ThemePreset theme, float font_scale = 1);
+    explicit MainWindow(
+        Screen screen, kit::ThemePreset theme, float font_scale = 1, std::optional<core::DockLayout> dock = {});
 
     // The title bar's buttons and each island's pop-out button, inside the window and not cut
     // off by what holds them. `sideways` names an element that scrolls its content sideways: a

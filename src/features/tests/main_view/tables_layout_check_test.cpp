@@ -1,8 +1,9 @@
 // The layout check of the dock's tables: every column of positions, orders, the tape and the
 // watchlist's quotes drawn whole or brought into view by the table's sideways scroll, none
-// narrower than its width and no frozen or watchlist value cut short, at the common screen sizes
-// and font sizes, with nothing beside the dock, the sidebar ticket or the assistant. Every case
-// saves a picture of the window under test-artefacts/layout-check/.
+// narrower than its width unless its area is, every table value whole or its start cut with "…"
+// and no watchlist value cut short, at the common screen sizes and font sizes, with nothing beside
+// the dock, the sidebar ticket or the assistant. Every case saves a picture of the window under
+// test-artefacts/layout-check/.
 #include "layout_check.h"
 #include "layout_check_window.h"
 #include "workspace_harness.h"
@@ -162,17 +163,11 @@ TEST_P(TableColumnsLayoutCheck, EveryColumnIsDrawnWholeOrBroughtIntoViewByTheTab
     auto faults = main.faults(std::nullopt, TableEdge::Left, columns_areas());
     for (auto const* area : main.sideways_areas()) {
         auto const table = area->id.to_string();
-        // Beside frozen values that need the island's room a column may be wider than the area
-        // left to it (or no area be left): no scroll shows it whole. The widths check looks that
-        // the frozen column gave way as far as its values let it.
         auto const* last = last_column_head(main.w.window(), *area);
-        if (!last) {
-            if (area->bounds.size.width > testing::layout_slack)
-                faults.push_back("the table " + table + " draws no column header");
-        } else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack
-            && last->bounds.size.width <= area->bounds.size.width + testing::layout_slack) {
+        if (!last)
+            faults.push_back("the table " + table + " draws no column header");
+        else if (testing::overhang(last->bounds, area->bounds).x > testing::layout_slack)
             faults.push_back("the last column of the table " + table + " is not brought into view sideways");
-        }
     }
     expect_no_faults(name + "-scrolled", main.w.window(), faults);
 }
@@ -220,14 +215,37 @@ gui::RenderedElement const* column_head(MainWindow& main, DrawnTable const& tabl
     return nullptr;
 }
 
-// Each scrolling column of the table as wide as its width (the user's, or the row type's, or its
-// widest value's when that is wider) at the table's scale; the frozen ones as wide, unless the
-// table is too narrow to show its widest scrolling column beside them.
+// Whether the table's sideways bar paints its thumb: a quad wider than high inside the bar.
+bool sideways_bar_drawn(MainWindow& main, DrawnTable const& table)
+{
+    for (auto const* bar : main.w.window().rendered_all("table-h-scrollbar")) {
+        if (!drawn_inside(*bar, table.name))
+            continue;
+        for (auto const& primitive : main.w.window().scene().primitives) {
+            auto const* quad = std::get_if<gui::Quad>(&primitive.kind);
+            auto const* fill = quad ? std::get_if<gui::Hsla>(&quad->background) : nullptr;
+            if (fill && fill->a > 0.05F && quad->bounds.size.width > quad->bounds.size.height
+                && testing::overhang(quad->bounds, bar->bounds).x <= testing::layout_slack
+                && testing::overhang(quad->bounds, bar->bounds).y <= testing::layout_slack
+                && quad->bounds.size.height < 16)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Each column of the table as wide as its width (the user's, or the row type's, or its widest
+// value's when that is wider) at the table's scale, unless the table is too narrow to show its
+// widest scrolling column beside the frozen one: then the frozen column gives way first, down to
+// its least, and a scrolling column wider than the area left beside it is as wide as that area.
+// Every column can be scrolled wholly into view: the area has room, the sideways bar is drawn
+// while columns are out of view, and no column is wider than the area.
 std::vector<std::string> column_width_faults(MainWindow& main, DrawnTable const& table)
 {
     std::vector<std::string> faults;
     auto const& state = *table.state;
     auto const count = state.table->column_count();
+    float const scale = kit::column_scale(state);
     float widest = 0;
     float frozen_part = 0;
     std::size_t frozen = 0;
@@ -238,7 +256,7 @@ std::vector<std::string> column_width_faults(MainWindow& main, DrawnTable const&
         float width = user != state.column_widths.end() ? user->second : def.width;
         if (auto const measured = state.content_widths->find(def.key); measured != state.content_widths->end())
             width = std::max(width, measured->second);
-        part[column] = width * kit::column_scale(state);
+        part[column] = width * scale;
         if (def.frozen && frozen == column) {
             ++frozen;
             frozen_part += part[column];
@@ -246,41 +264,53 @@ std::vector<std::string> column_width_faults(MainWindow& main, DrawnTable const&
             widest = std::max(widest, part[column]);
         }
     }
-    float const room
-        = table.sideways && table.frozen ? table.sideways->bounds.size.width + table.frozen->bounds.size.width : 0.0F;
+    float const area = table.sideways ? table.sideways->bounds.size.width : 0.0F;
+    float const room = area + (table.frozen ? table.frozen->bounds.size.width : 0.0F);
+    // What each column is drawn at: the frozen ones given way from the right, the rest no wider
+    // than the area left.
+    std::vector<float> expected = part;
+    float need = widest - (room - frozen_part);
+    for (std::size_t column = frozen; column > 0 && need > 0; --column) {
+        float const least = std::min(part[column - 1], kit::frozen_column_least * scale);
+        float const cut = std::clamp(part[column - 1] - least, 0.0F, need);
+        expected[column - 1] -= cut;
+        need -= cut;
+    }
+    float beside = room;
+    for (std::size_t column = 0; column < frozen; ++column)
+        beside -= expected[column];
+    for (std::size_t column = frozen; column < count; ++column)
+        expected[column] = std::min(part[column], beside);
+    if (frozen < count && area <= testing::layout_slack)
+        faults.push_back("the table " + table.name + " leaves its scrolling columns no room beside its frozen one");
     for (std::size_t column = 0; column < count; ++column) {
         auto const* head = column_head(main, table, column);
-        // Where the frozen values take the whole table, the scrolling area has no room to draw in.
         if (!head) {
-            if (column < frozen || room - frozen_part > testing::layout_slack)
-                faults.push_back(
-                    "the table " + table.name + " draws no header of its column " + std::to_string(column));
+            faults.push_back("the table " + table.name + " draws no header of its column " + std::to_string(column));
             continue;
         }
-        // A frozen column may give way only as far as the widest scrolling one needs, and where
-        // that one does not fit beside it, it gives way as far as its values let it.
-        float const least
-            = column < frozen ? std::min(part[column], part[column] - (widest - (room - frozen_part))) : part[column];
-        auto const values = state.frozen_widths->find(state.table->column_def(column).key);
-        float const most = column < frozen && values != state.frozen_widths->end()
-            ? std::max(least, values->second * kit::column_scale(state))
-            : part[column];
         auto const drawn = head->bounds.size.width;
         auto const title = "the column \"" + state.table->column_def(column).title + "\" of the table " + table.name;
-        if (drawn < least - testing::layout_slack)
-            faults.push_back(title + " is drawn " + std::to_string(drawn) + " px wide, narrower than its "
-                + std::to_string(least) + " px");
-        else if (drawn > most + testing::layout_slack)
-            faults.push_back(title + " is drawn " + std::to_string(drawn) + " px wide, wider than the "
-                + std::to_string(most) + " px its values need beside the widest scrolling column");
+        if (std::abs(drawn - expected[column]) > testing::layout_slack)
+            faults.push_back(title + " is drawn " + std::to_string(drawn) + " px wide, not the "
+                + std::to_string(expected[column]) + " px of its width beside the widest scrolling column");
+        if (column >= frozen && drawn > area + testing::layout_slack)
+            faults.push_back(title + " is " + std::to_string(drawn) + " px wide, wider than the " + std::to_string(area)
+                + " px it scrolls in: no scroll shows it whole");
     }
+    float scrolling = 0;
+    for (std::size_t column = frozen; column < count; ++column)
+        scrolling += expected[column];
+    if (scrolling > area + testing::layout_slack && !sideways_bar_drawn(main, table))
+        faults.push_back("the table " + table.name + " shows no sideways bar while columns are out of view");
     return faults;
 }
 
-// The texts drawn in one of the areas that are cut short with an ellipsis or cut by their clip;
-// in an area that scrolls sideways, a text its edge cuts is shown whole by scrolling.
-std::vector<std::string> cut_value_faults(
-    MainWindow& main, std::vector<gui::Bounds> const& areas, bool sideways, std::string const& what)
+// The texts drawn in one of the areas that are cut short: with an ellipsis, or, unless
+// `ellipsis_cuts` lets a text end in one, cut by their clip; in an area that scrolls sideways, a
+// text its edge cuts is shown whole by scrolling.
+std::vector<std::string> cut_value_faults(MainWindow& main, std::vector<gui::Bounds> const& areas, bool sideways,
+    std::string const& what, bool ellipsis_cuts = false)
 {
     std::vector<std::string> faults;
     testing::GlyphReader const reader(main.w.app());
@@ -293,7 +323,9 @@ std::vector<std::string> cut_value_faults(
             && (std::abs(text.clip->left() - area->left()) <= testing::layout_slack
                 || std::abs(text.clip->right() - area->right()) <= testing::layout_slack);
         bool const clipped = text.clip && testing::overhang(text.box, *text.clip).x > testing::layout_slack;
-        if (text.ends_in_ellipsis || (clipped && !(sideways && at_edge)))
+        if (clipped && !(sideways && at_edge))
+            faults.push_back(what + " \"" + text.text + "\" is clipped to a part of it, not cut with an ellipsis");
+        else if (text.ends_in_ellipsis && !ellipsis_cuts)
             faults.push_back(what + " \"" + text.text + "\" is cut short");
     }
     return faults;
@@ -316,13 +348,14 @@ std::vector<std::string> watchlist_cut_faults(MainWindow& main)
 }
 
 // The widths of the dock's tables at the default font size and at "Larger", with nothing beside
-// the dock, the sidebar ticket or the assistant: no scrolling column narrower than its width,
-// the frozen symbol columns at theirs unless the island cannot show the widest scrolling column
-// beside them, no frozen value and no watchlist value cut short, at the start of the sideways
-// scroll and at its end.
+// the dock, the sidebar ticket or the assistant: no column narrower than its width unless the
+// island cannot show the widest scrolling column beside the frozen one, none wider than its area,
+// every table value whole or its start cut with "…" and none clipped to a part that reads as a
+// whole, and no watchlist value cut short, at the start of the sideways scroll and at its end.
 class TableColumnWidthsLayoutCheck : public ::testing::TestWithParam<TablesFit> { };
 
-TEST_P(TableColumnWidthsLayoutCheck, NoColumnIsNarrowerThanItsWidthAndNoFrozenOrWatchlistValueIsCut)
+TEST_P(
+    TableColumnWidthsLayoutCheck, NoColumnIsNarrowerThanItsWidthOrItsAreaAndEveryTableValueIsWholeOrCutWithAnEllipsis)
 {
     auto const [screen, font_scale] = GetParam().fit;
     MainWindow main(screen, kit::ThemePreset::Dark, font_scale);
@@ -344,18 +377,19 @@ TEST_P(TableColumnWidthsLayoutCheck, NoColumnIsNarrowerThanItsWidthAndNoFrozenOr
             }
             for (auto& fault : column_width_faults(main, *table))
                 faults.push_back(std::move(fault) + " " + when);
-            if (!table->frozen)
-                continue;
-            auto const frozen = table->frozen->bounds;
-            auto cut = cut_value_faults(main, { frozen }, false, "the frozen value");
-            // The frozen column is as wide as its values: an island narrower than it cuts them.
-            auto const island = main.w.bounds(gui::ElementId(table->name));
-            if (!cut.empty() && island && frozen.right() > island->right() + testing::layout_slack)
-                cut = { "the frozen values of the table " + table->name + " are cut by its island, narrower than them ("
-                    + std::to_string(island->right() - frozen.left()) + " px for " + std::to_string(frozen.size.width)
-                    + " px)" };
+            auto cut = cut_value_faults(main, { table->sideways->bounds }, true, "the value", true);
+            if (table->frozen) {
+                auto const frozen = table->frozen->bounds;
+                for (auto& fault : cut_value_faults(main, { frozen }, false, "the frozen value", true))
+                    cut.push_back(std::move(fault));
+                auto const island = main.w.bounds(gui::ElementId(table->name));
+                if (island && frozen.right() > island->right() + testing::layout_slack)
+                    cut.push_back("the frozen column is cut by its island ("
+                        + std::to_string(island->right() - frozen.left()) + " px for "
+                        + std::to_string(frozen.size.width) + " px)");
+            }
             for (auto& fault : cut)
-                faults.push_back(std::move(fault) + " " + when);
+                faults.push_back(std::move(fault) + " of the table " + table->name + " " + when);
         }
         for (auto& fault : watchlist_cut_faults(main))
             faults.push_back(std::move(fault) + " " + when);

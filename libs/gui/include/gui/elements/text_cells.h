@@ -21,7 +21,8 @@ struct TextCell {
     Hsla color { black() };
     std::optional<Hsla> background;
     // A text before `text` on its line (a date before a time) in its own colour, `lead_gap`
-    // apart from it; the two are aligned as one and clipped, never cut.
+    // apart from it; the two are aligned as one, and a style that cuts keeps their start: the
+    // lead, then as much of the text as fits before the ellipsis.
     std::string lead {};
     Hsla lead_color { black() };
     AbsoluteLength lead_gap { px(0) };

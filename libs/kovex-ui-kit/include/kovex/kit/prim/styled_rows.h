@@ -31,7 +31,8 @@ gui::AbsoluteLength design_px(float px);
 gui::Div fixed(gui::Div element);
 // Grows and shrinks from a zero basis.
 gui::Div filling(gui::Div element);
-// One line, cut with an ellipsis where it overflows.
+// One line, cut where it overflows: as much of its start as fits, then "…" (a number keeps its
+// sign and leading digits). What every bounded text of the views is drawn with.
 gui::Div truncated(gui::Div element);
 
 // A line of a figures summary: the label muted at the left, the value at the right in the font

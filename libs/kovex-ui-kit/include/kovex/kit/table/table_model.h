@@ -29,6 +29,8 @@ namespace kovex::kit {
 
 // The least width a column can be resized to, unscaled.
 inline constexpr float min_column_width = 40.0F;
+// The least width a frozen column gives way to, unscaled: a symbol's first characters and "…".
+inline constexpr float frozen_column_least = 72.0F;
 
 // One display column as the row type defines it.
 struct ColumnDef {
@@ -53,6 +55,9 @@ struct ColumnLayout {
     float width { 0 };
     // The column's index among the row type's columns.
     std::size_t index { 0 };
+    // Drawn narrower than its width, at the width of the area it scrolls in: its texts are cut
+    // with "…" and its cells are not measured.
+    bool narrowed { false };
 
     bool end_aligned() const { return def.align == column_align_end; }
     bool operator==(ColumnLayout const&) const = default;
@@ -159,8 +164,8 @@ using TableEvent = std::variant<table_event::RowDoubleClicked, table_event::RowA
     table_event::RowContextMenu, table_event::RowToggleClicked, table_event::RowSelectClicked, table_event::CellClicked,
     table_event::EndReached, table_event::ColumnMoved, table_event::ColumnsMenuClicked>;
 
-// A cell shown as one line of text, never wrapped nor cut (clipped by the cell): what a row type
-// gives for rows it draws as lines of text (`TableRows::text_row`).
+// A cell shown as one line of text, never wrapped, cut with "…" where its cell is narrower: what
+// a row type gives for rows it draws as lines of text (`TableRows::text_row`).
 struct TableTextCell {
     std::string text;
     gui::Hsla color;
@@ -250,9 +255,6 @@ struct TableState {
     // Widths the user set by resizing, unscaled.
     std::unordered_map<std::string, float> column_widths;
     std::shared_ptr<ContentWidths> content_widths;
-    // The widths, unscaled, that the cells of frozen columns the user has not resized need to
-    // show their content whole, measured the same way: the least such a column gives way to.
-    std::shared_ptr<ContentWidths> frozen_widths;
     float width_scale { 1.0F };
     // The interface font size at the table's last render: column widths are designed at a rem of
     // 14 px and grow with the text.
@@ -280,9 +282,10 @@ float column_scale(TableState const& state);
 
 // The columns of one frame: user widths over the defaults, measured widths as floors, all times
 // the width scale; no column narrows to fit, and what does not fit is reached by the table's
-// sideways scroll. Only where the table is too narrow to show its widest scrolling column beside
-// the frozen ones do frozen columns the user has not resized give way, never below what their
-// cells were measured to need (and not at all before they were measured).
+// sideways scroll. Where the table is too narrow to show its widest scrolling column beside the
+// frozen ones, the frozen columns give way first, down to `frozen_column_least` (scaled); a
+// scrolling column still wider than the area left beside them is drawn at the area's width
+// (`narrowed`), so that no part of a column is out of reach.
 TableLayout column_layout(TableState const& state);
 
 // Stores a resized width under the column's key; false (and nothing stored) for an index past the
