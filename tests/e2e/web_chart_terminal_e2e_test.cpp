@@ -202,6 +202,37 @@ std::optional<WindowGeometry> page_with_candles(
     return page;
 }
 
+// The kit's bar as it lies on the screen, its last three controls from the right: the Sell
+// button, the Buy button and the quantity box.
+struct OrderBar {
+    WindowGeometry page;
+    std::vector<std::pair<int, int>> controls;
+
+    static constexpr std::size_t sell = 0;
+    static constexpr std::size_t buy = 1;
+    static constexpr std::size_t quantity = 2;
+
+    void click(TerminalDesktop const& desktop, std::size_t control) const
+    {
+        auto const [left, right] = controls.at(control);
+        desktop.xdotool("mousemove " + std::to_string((left + right) / 2) + " "
+            + std::to_string(page.y + kit_bar_height / 2) + " click 1");
+    }
+};
+
+// The bar of the page once it has drawn its candles (the picture kept in the artefact `png`).
+std::optional<OrderBar> order_bar(TerminalDesktop& desktop, LaunchedTerminal& terminal, std::string const& png)
+{
+    auto const picture = desktop.artefact(png);
+    auto const shown = page_with_candles(desktop, terminal, picture);
+    if (!shown)
+        return std::nullopt;
+    OrderBar bar { *shown, bar_controls_from_right(QImage(QString::fromStdString(picture.string())), *shown, 3) };
+    if (bar.controls.size() != 3)
+        return std::nullopt;
+    return bar;
+}
+
 TEST_F(TerminalOnScreen, TheMainChartShowsTheWebChartPageWhichBootsAndDrawsTheSandboxBars)
 {
     LaunchedTerminal terminal;
@@ -311,30 +342,20 @@ TEST_F(TerminalOnScreen, AnOrderTheTicketWouldRefuseIsRefusedToThePageWithTheTic
     LaunchedTerminal terminal;
     ASSERT_TRUE(start_on_sandbox_chart(desktop, terminal));
     auto& launcher = *terminal.launcher;
-    auto const bar_png = desktop.artefact("web-chart-hostile-bar.png");
-    auto const shown = page_with_candles(desktop, terminal, bar_png);
-    ASSERT_TRUE(shown) << launcher.err();
-    auto const page = *shown;
-
     // The kit's bar ends with the quantity, Buy and Sell: a million shares typed into the
     // quantity, which the ticket refuses, then Buy (and its confirmation).
-    auto const controls = bar_controls_from_right(QImage(QString::fromStdString(bar_png.string())), page, 3);
-    ASSERT_EQ(controls.size(), 3u);
-    int const bar_y = page.y + kit_bar_height / 2;
-    auto const click_at = [&](std::pair<int, int> span) {
-        desktop.xdotool(
-            "mousemove " + std::to_string((span.first + span.second) / 2) + " " + std::to_string(bar_y) + " click 1");
-    };
-    click_at(controls[2]);
+    auto const bar = order_bar(desktop, terminal, "web-chart-hostile-bar.png");
+    ASSERT_TRUE(bar) << launcher.err();
+    bar->click(desktop, OrderBar::quantity);
     std::this_thread::sleep_for(300ms);
     desktop.xdotool("key ctrl+a");
     desktop.xdotool("type --delay 40 1000000");
     auto const before = count_orders(sandbox_orders());
     auto const posted_before = requests_to(sandbox_received(), "/v1/orders");
-    click_at(controls[1]);
+    bar->click(desktop, OrderBar::buy);
     std::this_thread::sleep_for(800ms);
     if (!std::regex_search(launcher.err(), std::regex(R"(chart page request \d+ refused)")))
-        click_at(controls[1]);
+        bar->click(desktop, OrderBar::buy);
 
     EXPECT_TRUE(wait_until(15s, [&] {
         return std::regex_search(
@@ -392,17 +413,8 @@ TEST_F(TerminalOnScreen, EveryDigitTypedIntoTheQuantityBoxLandsWhileTheFeedTicks
         auto const placed = logged_page_box(launcher.err());
         return placed && placed_before && placed->width > placed_before->width;
     })) << launcher.err();
-    auto const bar_png = desktop.artefact("web-chart-typing-bar.png");
-    auto const shown = page_with_candles(desktop, terminal, bar_png);
-    ASSERT_TRUE(shown) << launcher.err();
-    auto const page = *shown;
-    auto const controls = bar_controls_from_right(QImage(QString::fromStdString(bar_png.string())), page, 3);
-    ASSERT_EQ(controls.size(), 3u);
-    int const bar_y = page.y + kit_bar_height / 2;
-    auto const click_at = [&](std::pair<int, int> span) {
-        desktop.xdotool(
-            "mousemove " + std::to_string((span.first + span.second) / 2) + " " + std::to_string(bar_y) + " click 1");
-    };
+    auto const bar = order_bar(desktop, terminal, "web-chart-typing-bar.png");
+    ASSERT_TRUE(bar) << launcher.err();
     auto const answered_orders = [&] {
         static std::regex const answered(R"(chart page request \d+ answered: ok)");
         auto const log = launcher.err();
@@ -411,9 +423,9 @@ TEST_F(TerminalOnScreen, EveryDigitTypedIntoTheQuantityBoxLandsWhileTheFeedTicks
     };
     auto const buy = [&] {
         auto const before = order_requests(launcher.err());
-        click_at(controls[1]);
+        bar->click(desktop, OrderBar::buy);
         std::this_thread::sleep_for(400ms);
-        click_at(controls[1]);
+        bar->click(desktop, OrderBar::buy);
         return wait_until(15s, [&] { return order_requests(launcher.err()) > before; });
     };
 
@@ -424,7 +436,7 @@ TEST_F(TerminalOnScreen, EveryDigitTypedIntoTheQuantityBoxLandsWhileTheFeedTicks
 
     // At once, while the notification shows and the feed ticks, twelve digits one at a time; the
     // box holds each one as it is typed.
-    click_at(controls[2]);
+    bar->click(desktop, OrderBar::quantity);
     std::this_thread::sleep_for(300ms);
     desktop.xdotool("key ctrl+a");
     std::string const digits = "000000000012";
@@ -441,8 +453,9 @@ TEST_F(TerminalOnScreen, EveryDigitTypedIntoTheQuantityBoxLandsWhileTheFeedTicks
             }))
             << "the key " << digit << " after \"" << expected.substr(0, expected.size() - 1)
             << "\" never reached the box";
-        if (!reads.empty())
+        if (!reads.empty()) {
             EXPECT_EQ(reads.back(), expected);
+        }
         std::this_thread::sleep_for(650ms);
     }
     EXPECT_TRUE(desktop.screenshot(desktop.artefact("web-chart-typed.png")));

@@ -201,9 +201,12 @@ TEST(TableCellCut, ATextWiderThanItsCellOrHeaderIsItsStartThenAnEllipsis)
     auto& window = view.open(std::move(rows), { 150, 200 });
     view.t.run_until_parked();
     auto& app = view.t.app();
-    gui::Font const text { .family = "Inter" };
-    gui::Font const number { .family = data_font_family(app), .features = tabular_nums_features() };
-    gui::Font const title { .family = "Inter", .weight = 500 };
+    gui::Font const text {};
+    gui::Font number;
+    number.family = data_font_family(app);
+    number.features = tabular_nums_features();
+    gui::Font title;
+    title.weight = 500;
     struct Case {
         char const* what;
         std::size_t column;

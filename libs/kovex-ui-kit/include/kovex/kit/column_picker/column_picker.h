@@ -102,7 +102,7 @@ gui::Div positions_column_menu(std::string prefix, storage::PositionColumnList c
 {
     return column_picker_menu(
         ColumnPicker<storage::PositionColumnPref> { positions_column_kind(), std::move(prefix), &columns, menu_number,
-            std::move(extra), column_picker_owner<storage::PositionColumnPref>(owner) },
+            std::move(extra), column_picker_owner<storage::PositionColumnPref>(owner), std::nullopt },
         window, app);
 }
 
