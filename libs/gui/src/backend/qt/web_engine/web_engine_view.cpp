@@ -166,12 +166,18 @@ protected:
     }
 
 private:
+    // Another window of the program (another page, the ticket's window) takes the keys for
+    // good; leaving the program keeps them for the page when it comes back.
     void focus_moved(QWindow* now)
     {
-        if (now && now == m_view.windowHandle())
+        if (!now)
+            return;
+        if (now == m_view.windowHandle())
             m_wanted = true;
-        else if (now && now == m_parent)
+        else if (now == m_parent)
             give_back();
+        else
+            m_wanted = false;
     }
     // From the event loop: the window manager's focus change that this answers is over by then.
     void give_back()
