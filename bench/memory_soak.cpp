@@ -10,6 +10,9 @@
 //
 //     kovex-memory-soak [--rounds N] [--steps N] [--seed N] [--idle-minutes N] [--end-held]
 //
+// --help prints this usage and exits; an unknown option or a count that is not a whole number of
+// 0 or more is an error (exit status 2).
+//
 // --end-held ends the process at once after the last figure, freeing nothing: under a heap
 // profiler (heaptrack kovex-memory-soak --end-held) what it reports as leaked is then what the
 // program still held, and two runs of different rounds compared (heaptrack_print -d) give what
@@ -38,6 +41,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +52,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -505,22 +511,86 @@ private:
     std::map<std::string, double> m_prices;
 };
 
-int number_after(int argc, char** argv, std::string_view flag, int fallback)
+constexpr char const* usage
+    = "usage: kovex-memory-soak [--rounds N] [--steps N] [--seed N] [--idle-minutes N] [--end-held]\n"
+      "  --rounds N        rounds of random input, each followed by a reset (10)\n"
+      "  --steps N         steps of input in a round (400)\n"
+      "  --seed N          seed of the random input (1)\n"
+      "  --idle-minutes N  minutes idled with the quotes streaming after the last round (5)\n"
+      "  --end-held        end at once after the last figure, freeing nothing (for a heap profiler)\n"
+      "  --help            this text\n";
+
+struct SoakOptions {
+    int rounds { 10 };
+    int steps { 400 };
+    int seed { 1 };
+    int idle_minutes { 5 };
+    bool end_held { false };
+    bool help { false };
+};
+
+// A count of zero or more, written as plain digits.
+std::optional<int> count_of(char const* text)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (argv[i] == flag)
-            return std::atoi(argv[i + 1]);
-    return fallback;
+    int value = 0;
+    std::string_view const digits(text);
+    auto const [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc {} || end != digits.data() + digits.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// The options, or what is wrong with the arguments.
+std::variant<SoakOptions, std::string> read_options(int argc, char** argv)
+{
+    SoakOptions options;
+    struct Count {
+        std::string_view flag;
+        int SoakOptions::*field;
+    };
+    std::array<Count, 4> const counts { { { "--rounds", &SoakOptions::rounds }, { "--steps", &SoakOptions::steps },
+        { "--seed", &SoakOptions::seed }, { "--idle-minutes", &SoakOptions::idle_minutes } } };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view const arg(argv[i]);
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--end-held") {
+            options.end_held = true;
+            continue;
+        }
+        auto const count = std::find_if(counts.begin(), counts.end(), [&](Count const& c) { return c.flag == arg; });
+        if (count == counts.end())
+            return "unknown option '" + std::string(arg) + "'";
+        if (i + 1 >= argc)
+            return std::string(arg) + " needs a number";
+        auto const value = count_of(argv[++i]);
+        if (!value)
+            return std::string(arg) + " takes a whole number of 0 or more, not '" + argv[i] + "'";
+        options.*(count->field) = *value;
+    }
+    return options;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int const rounds = number_after(argc, argv, "--rounds", 10);
-    int const steps = number_after(argc, argv, "--steps", 400);
-    int const seed = number_after(argc, argv, "--seed", 1);
-    int const idle_minutes = number_after(argc, argv, "--idle-minutes", 5);
+    auto const read = read_options(argc, argv);
+    if (auto const* wrong = std::get_if<std::string>(&read)) {
+        std::fprintf(stderr, "kovex-memory-soak: %s\n%s", wrong->c_str(), usage);
+        return 2;
+    }
+    auto const& options = std::get<SoakOptions>(read);
+    if (options.help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    int const rounds = options.rounds;
+    int const steps = options.steps;
+    int const seed = options.seed;
+    int const idle_minutes = options.idle_minutes;
     app::set_assistant_available(true);
     // Errors only, unless KOVEX_LOG says otherwise: random input makes the views log much.
     setenv("KOVEX_LOG", "error", 0);
@@ -555,8 +625,7 @@ int main(int argc, char** argv)
     std::printf("after %d rounds and a reset: %+.1f MB resident since the first round's end (goal: at most %.0f); "
                 "idle %d min: %+.1f MB; %s\n",
         rounds, growth, goal_mb, idle_minutes, idle_growth, met ? "goal met" : "GOAL MISSED");
-    if (std::find_if(argv + 1, argv + argc, [](char const* arg) { return std::string_view(arg) == "--end-held"; })
-        != argv + argc)
+    if (options.end_held)
         std::_Exit(met ? 0 : 1);
     return met ? 0 : 1;
 }

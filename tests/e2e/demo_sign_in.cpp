@@ -58,6 +58,15 @@ std::optional<DemoUser> demo_user(std::string const& launcher_out)
     return DemoUser { found[1], found[2], found[3] };
 }
 
+std::optional<DemoUser> sandbox_demo_user(std::string const& sandbox_out)
+{
+    static std::regex const line(R"(demo user: (\S+) password: (\S+) verification code: (\S+))");
+    std::smatch found;
+    if (!std::regex_search(sandbox_out, found, line))
+        return std::nullopt;
+    return DemoUser { found[1], found[2], found[3] };
+}
+
 ::testing::AssertionResult sign_in_demo_user(
     TerminalDesktop& desktop, ChildProcess& launcher, std::string const& window, bool screenshots)
 {

@@ -38,6 +38,8 @@ struct LaunchedTerminal {
 
 // The user the launcher printed; none before it did.
 std::optional<DemoUser> demo_user(std::string const& launcher_out);
+// The user the sandbox back end printed, started on its own; none before it did.
+std::optional<DemoUser> sandbox_demo_user(std::string const& sandbox_out);
 
 // Waits for the sign-in screen, types the user in and waits until the terminal logged in. With
 // `screenshots`, keeps pictures of the sign-in screen and the code step among the artefacts.

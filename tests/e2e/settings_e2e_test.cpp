@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,15 +24,6 @@ namespace kovex::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::optional<DemoUser> sandbox_user(std::string const& out)
-{
-    static std::regex const line(R"(demo user: (\S+) password: (\S+) verification code: (\S+))");
-    std::smatch found;
-    if (!std::regex_search(out, found, line))
-        return std::nullopt;
-    return DemoUser { found[1], found[2], found[3] };
-}
 
 std::optional<std::string> main_window(TerminalDesktop& desktop, ChildProcess& terminal)
 {
@@ -102,7 +92,8 @@ TEST_F(TerminalOnScreen, SettingsOpenFromTheTitleBarAndTheLightThemeRedrawsAndSt
                              "--seed", "1", "--feed-ms", "1000" },
         desktop.environment(), desktop.artefact("sandbox.out.log"), desktop.artefact("sandbox.err.log"));
     std::optional<DemoUser> user;
-    ASSERT_TRUE(wait_until(60s, [&] { return (user = sandbox_user(sandbox.out())).has_value(); })) << sandbox.err();
+    ASSERT_TRUE(wait_until(60s, [&] { return (user = sandbox_demo_user(sandbox.out())).has_value(); }))
+        << sandbox.err();
 
     ChildProcess terminal(std::vector<std::string> { KOVEX_E2E_TERMINAL }, desktop.environment(),
         desktop.artefact("terminal.out.log"), desktop.artefact("terminal.err.log"));

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,15 +26,6 @@ namespace kovex::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::optional<DemoUser> sandbox_user(std::string const& out)
-{
-    static std::regex const line(R"(demo user: (\S+) password: (\S+) verification code: (\S+))");
-    std::smatch found;
-    if (!std::regex_search(out, found, line))
-        return std::nullopt;
-    return DemoUser { found[1], found[2], found[3] };
-}
 
 struct StartedTerminal {
     std::unique_ptr<ChildProcess> process;
@@ -79,7 +69,8 @@ TEST_F(TerminalOnScreen, TheWatchlistShowsLivePricesAndATypedSymbolComesBackAfte
                              "--seed", "1", "--feed-ms", "1000" },
         desktop.environment(), desktop.artefact("sandbox.out.log"), desktop.artefact("sandbox.err.log"));
     std::optional<DemoUser> user;
-    ASSERT_TRUE(wait_until(60s, [&] { return (user = sandbox_user(sandbox.out())).has_value(); })) << sandbox.err();
+    ASSERT_TRUE(wait_until(60s, [&] { return (user = sandbox_demo_user(sandbox.out())).has_value(); }))
+        << sandbox.err();
 
     StartedTerminal first;
     ASSERT_TRUE(start_terminal(desktop, "terminal", first));

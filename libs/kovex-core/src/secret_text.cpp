@@ -10,6 +10,9 @@ namespace kovex::core {
 
 void wipe_text(std::string& text)
 {
+    // The bytes past the end are the text's too (what a shortened text held before): the whole
+    // buffer is wiped. Growing to the capacity moves nothing.
+    text.resize(text.capacity());
     OPENSSL_cleanse(text.data(), text.size());
     text.clear();
 }

@@ -53,5 +53,18 @@ TEST(SecretText, ACopyHasItsOwnBufferAndAWipeZerosTheBytesInPlace)
     EXPECT_TRUE(all_zero(string_buffer, 7));
 }
 
+TEST(SecretText, AWipedStringLosesWhatItHeldPastItsEndToo)
+{
+    // Shortened as a Backspace shortens a field: the bytes it let go of are still in its buffer.
+    for (std::string const typed : { "hunter2", "canary-pw-7Hq2-long-enough-for-the-heap" }) {
+        std::string text = typed;
+        text.resize(2);
+        char const* buffer = text.data();
+        wipe_text(text);
+        EXPECT_EQ(text.data(), buffer) << typed << ": wiped where it lies";
+        EXPECT_TRUE(all_zero(buffer, typed.size())) << typed;
+    }
+}
+
 } // namespace
 } // namespace kovex::core

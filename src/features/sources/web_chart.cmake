@@ -12,6 +12,7 @@ list(APPEND KOVEX_FEATURES_SOURCES
     src/web_chart/webview_placement.cpp
     src/web_chart/cover_snapshot.cpp
     src/web_chart/cover_host.cpp
+    src/web_chart/page_assets.cpp
     src/web_chart/page_web_view.cpp
     src/web_chart/page_app_key.cpp
     src/web_chart/chart_web_page.cpp

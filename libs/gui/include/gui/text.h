@@ -162,6 +162,9 @@ public:
 
     std::string const& text() const { return m_text; }
     std::size_t length() const { return m_text.size(); }
+    // Overwrites the line's text where it lies (a secret shown in the clear) and empties it;
+    // the line then measures as before but has no text to hand out.
+    void wipe_text();
     Pixels width() const;
     Pixels font_size() const;
     LineLayout const& layout() const { return *m_layout; }

@@ -65,7 +65,9 @@ struct WebViewOptions {
     // The page's process ended other than normally: the page is loaded again and boots anew.
     std::function<void()> on_reload;
     std::optional<Hsla> background;
-    // Where the web engine keeps its profile (cookies, storage); none keeps it in memory.
+    // Where the web engine keeps its profile (cookies, storage, cache), made the user's own
+    // (0700) when missing; none, or a folder that cannot be made so, keeps it in memory. Views
+    // given one folder share one profile, and with it the scheme handler of the first of them.
     std::optional<std::filesystem::path> profile_folder;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string.h>
 
 namespace gui {
 
@@ -56,6 +57,15 @@ std::span<DecorationRun const> ShapedLine::decorations() const
     if (m_decoration)
         return { &*m_decoration, 1 };
     return m_decorations;
+}
+
+void ShapedLine::wipe_text()
+{
+    // The bytes past the end are the text's too; growing to the capacity moves nothing. A wipe
+    // the compiler keeps, although the text is never read again.
+    m_text.resize(m_text.capacity());
+    ::explicit_bzero(m_text.data(), m_text.size());
+    m_text.clear();
 }
 
 Pixels ShapedLine::width() const

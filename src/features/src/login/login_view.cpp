@@ -81,11 +81,10 @@ gui::Task<void> cooldown_loop(gui::WeakEntity<LoginView> self, gui::App& app)
     }
 }
 
-// Wipes the field's text in place before emptying it, so that the freed buffer does not keep
-// the password; the field never had an undo history of it (it is masked).
+// Empties the password's field: as a secret it wipes its text where it lay and drops its last
+// layout, wiping what that held; it never had an undo history of it.
 void wipe_input(kit::InputState& input, gui::Context<kit::InputState>& cx)
 {
-    core::wipe_text(input.text);
     kit::set_input_text(input, "");
     cx.notify();
 }

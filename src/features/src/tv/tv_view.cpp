@@ -36,6 +36,7 @@ void apply_page_zoom(TvView& view, double zoom)
 
 void boot(TvView& view, gui::Context<TvView>& cx)
 {
+    tv_log()->debug("tv page booted");
     view.booted = true;
     // A layout sent before the page loaded (or before a reload) went nowhere: the next paint
     // sends it again.

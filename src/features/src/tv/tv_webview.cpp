@@ -2,8 +2,8 @@
 // at a time after the callback that brought them, and the widget drawn around it.
 #include <kovex/features/tv/tv_view.h>
 
-#include <kovex/app/assets/app_assets.h>
 #include <kovex/features/tv/tv_pushes.h>
+#include <kovex/features/web_chart/page_assets.h>
 #include <kovex/features/web_chart/page_web_view.h>
 #include <kovex/features/web_chart/web_chart_view.h>
 #include <kovex/features/web_chart/webview_host.h>
@@ -19,17 +19,6 @@ namespace kovex::features::tv {
 
 namespace {
 
-std::shared_ptr<web_chart::AssetServer const> program_tv_assets()
-{
-    static auto const assets = std::make_shared<web_chart::AssetServer const>(
-        web_chart::make_asset_server(web_chart::tv_asset_routes(), [](std::string_view source) {
-            auto const bytes = app::load_asset(source);
-            return bytes ? std::make_shared<std::vector<std::uint8_t> const>(bytes->begin(), bytes->end())
-                         : std::shared_ptr<std::vector<std::uint8_t> const> {};
-        }));
-    return assets;
-}
-
 void build(TvView& view, gui::Window& window, gui::Context<TvView>& cx)
 {
     view.build_tried = true;
@@ -38,7 +27,7 @@ void build(TvView& view, gui::Window& window, gui::Context<TvView>& cx)
     spec.host = "tv";
     spec.url = std::string(tv_page_url);
     spec.origin = std::string(tv_page_origin);
-    spec.assets = view.sources.assets ? view.sources.assets : program_tv_assets();
+    spec.assets = view.sources.assets ? view.sources.assets : web_chart::program_tv_assets();
     // Parsed in the callback, carried out in a later turn of the UI thread, in the order posted.
     spec.on_message = [weak = cx.weak_entity(), app](std::string const& text) {
         auto message = parse_tv_page_message(text);
@@ -54,6 +43,7 @@ void build(TvView& view, gui::Window& window, gui::Context<TvView>& cx)
     };
     spec.open_url = view.sources.open_url;
     spec.preset = kit::active_theme_preset(cx.app());
+    spec.profile_folder = web_chart::webview_profile_folder();
     view.web_view = web_chart::build_page_web_view(cx.app(), window, std::move(spec));
     if (!view.web_view)
         return;

@@ -1,6 +1,7 @@
 // Building a page's web view and placing it over its box.
 #include <kovex/features/web_chart/page_web_view.h>
 
+#include <kovex/features/web_chart/page_assets.h>
 #include <kovex/features/web_chart/webview_host.h>
 
 #include <gui/color.h>
@@ -33,7 +34,8 @@ void after_frames(gui::Window& window, std::uint32_t frames, std::function<void(
 gui::WebSchemeHandler page_scheme_handler(std::string host, std::shared_ptr<AssetServer const> assets)
 {
     return [host = std::move(host), assets = std::move(assets)](gui::WebRequest const& request) {
-        auto const answer = request.host == host && assets ? assets->serve(request.path) : not_found_response();
+        auto const server = request.host == host ? assets : program_page_assets(request.host);
+        auto const answer = server ? server->serve(request.path) : not_found_response();
         return gui::WebResponse { answer.status, std::string(answer.content_type),
             std::vector<std::uint8_t>(answer.body.begin(), answer.body.end()) };
     };

@@ -2,14 +2,15 @@
 #include <kovex/features/web_chart/web_chart_widget.h>
 
 #include <kovex/app/actions/default_bindings.h>
-#include <kovex/app/assets/app_assets.h>
 #include <kovex/features/order_ticket/draft_lines_store.h>
 #include <kovex/features/order_ticket/order_ticket.h>
 #include <kovex/features/web_chart/account_records.h>
 #include <kovex/features/web_chart/page_app_key.h>
+#include <kovex/features/web_chart/page_assets.h>
 #include <kovex/features/web_chart/page_web_view.h>
 #include <kovex/features/web_chart/theme_document.h>
 #include <kovex/features/web_chart/watchlist_sync.h>
+#include <kovex/features/web_chart/webview_host.h>
 #include <kovex/features/widget_helpers/flow_store.h>
 #include <kovex/kit/theme/theme_palette.h>
 
@@ -291,17 +292,6 @@ void store_chart_settings(storage::ChartPrefs& saved, ChartInitState const& sett
     }
 }
 
-std::shared_ptr<AssetServer const> program_chart_assets()
-{
-    static auto const assets
-        = std::make_shared<AssetServer const>(make_asset_server(chart_asset_routes(), [](std::string_view source) {
-              auto const bytes = app::load_asset(source);
-              return bytes ? std::make_shared<std::vector<std::uint8_t> const>(bytes->begin(), bytes->end())
-                           : std::shared_ptr<std::vector<std::uint8_t> const> {};
-          }));
-    return assets;
-}
-
 gui::Entity<WebChartView> new_web_chart_view(WebChartSetup setup, gui::App& app)
 {
     auto flows = flow::program_flow_store(app);
@@ -344,7 +334,7 @@ void build_web_chart_page(WebChartView& view, gui::Window& window, gui::App& app
     if (view.build_tried || !view.page)
         return;
     view.build_tried = true;
-    view.page->build(window, view.assets, kit::active_theme_preset(app));
+    view.page->build(window, view.assets, kit::active_theme_preset(app), webview_profile_folder());
     // A zoom given before the page existed.
     double const zoom = std::exchange(view.page_zoom, 1.0);
     apply_page_zoom(view.page_zoom, zoom, view.page->web_view().get());

@@ -2,6 +2,7 @@
 #include <kovex/features/web_chart/webview_host.h>
 
 #include <kovex/core/text.h>
+#include <kovex/storage/paths.h>
 
 #include <gui/web_view.h>
 
@@ -90,6 +91,14 @@ void prepare_web_engine_environment()
     // The engine hands a scheme's requests to the program only when it was named before the
     // engine started.
     gui::register_web_scheme(std::string(page_scheme));
+}
+
+std::optional<std::filesystem::path> webview_profile_folder()
+{
+    auto const data = storage::local_data_dir();
+    if (!data)
+        return std::nullopt;
+    return *data / "WebView2";
 }
 
 std::uint32_t webview_background_rgb(kit::ThemePreset preset)

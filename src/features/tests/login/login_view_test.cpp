@@ -2,6 +2,7 @@
 // view between the email and password step and the code step.
 #include "login_test_support.h"
 
+#include <kovex/kit/prim/input/input_layout.h>
 #include <kovex/testing/captured_log.h>
 
 #include <gui/input_handler.h>
@@ -327,11 +328,17 @@ TEST(LoginPassword, IsWipedFromTheFieldOnceSigningInIsOver)
     auto const& text = f.view().password_input.read(f.app()).text;
     char const* buffer = text.data();
     auto const length = text.size();
+    // The field's last layout, drawn at the first step, shares the password.
+    auto const layout = f.view().password_input.read(f.app()).last_layout;
+    ASSERT_TRUE(layout && layout->text);
+    ASSERT_EQ(*layout->text, text);
     f.holder->signed_in(f.app());
     EXPECT_EQ(f.field_text(f.view().password_input), "");
     ASSERT_EQ(f.view().password_input.read(f.app()).text.data(), buffer) << "the same storage";
     // The field's buffer is overwritten before it is emptied (short texts stay in the string).
     EXPECT_EQ(std::string(buffer, length), std::string(length, '\0'));
+    EXPECT_EQ(f.view().password_input.read(f.app()).last_layout, nullptr) << "the layout is dropped";
+    EXPECT_TRUE(layout->text->empty()) << "and what it shared wiped";
 }
 
 TEST(LoginLinks, OpenTheWebApplicationsPagesInTheBrowser)

@@ -98,6 +98,10 @@ std::optional<PageSeen> watch_tv_page(
     // libdbus would fork a bus launcher from this many-threaded process, which hangs under the
     // address checker. The address points nowhere, so no launcher is started.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kovex-e2e-bus", 1);
+    // The page's profile folder among the test's files, fresh for each page, not the user's.
+    auto const data = folder / "tv-page-data";
+    std::filesystem::remove_all(data);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     gui::App app;
     auto platform = gui::make_qt_platform(app);
     bool over = false;

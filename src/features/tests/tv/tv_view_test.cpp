@@ -95,7 +95,10 @@ TEST(TvView, LoadsItsPageFromTheProgramsFilesAndKeepsForeignAddressesOut)
     auto const page = tv.fake().request("kovex://tv/tv_player.js");
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(std::string(page.body.begin(), page.body.end()), "file web/tv/tv_player.js");
-    EXPECT_EQ(tv.fake().request("kovex://chart/index.html").status, 404);
+    // A profile shared with the chart keeps one handler: the chart's host is answered from the
+    // program's chart files, any other host not at all.
+    EXPECT_EQ(tv.fake().request("kovex://chart/index.html").status, 200);
+    EXPECT_EQ(tv.fake().request("kovex://news/index.html").status, 404);
     EXPECT_TRUE(tv.fake().navigate("kovex://tv/index.html"));
     EXPECT_FALSE(tv.fake().navigate("https://example.com/"));
     EXPECT_EQ(tv.fake().options.background, gui::rgb(0x18181B));

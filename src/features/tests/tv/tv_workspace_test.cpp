@@ -6,10 +6,12 @@
 #include <kovex/features/main_view/popout_windows.h>
 #include <kovex/features/main_view/tv_widgets.h>
 #include <kovex/features/main_view/widget_views.h>
+#include <kovex/testing/temp_folder.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kovex::features {
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using core::PanelKind;
 using testing::canvas_window;
 using testing::opened_on_canvas;
+using testing::web_charts_on_canvas;
 using testing::Workspace;
 
 constexpr std::string_view tv_page = "kovex://tv/index.html";
@@ -131,6 +134,36 @@ TEST(TvWorkspace, TheDockParksTheCanvasTvsButNotOneInAPopOutWindowAndParkingAgai
     EXPECT_EQ(std::make_pair(home.visibility_calls, away.visibility_calls), calls);
     EXPECT_FALSE(home.visible);
     EXPECT_TRUE(away.visible);
+}
+
+TEST(TvWorkspace, TheTvAndTheWebChartShareOneProfileFolderWhoseHandlerServesBothPages)
+{
+    // The user's local data folder, in a folder of the test's.
+    kovex::testing::TempFolder const data("tv-profile");
+    struct DataHome {
+        explicit DataHome(std::filesystem::path const& folder) { ::setenv("XDG_DATA_HOME", folder.c_str(), 1); }
+        ~DataHome() { ::unsetenv("XDG_DATA_HOME"); }
+    } const data_home(data.path());
+    Workspace w(web_charts_on_canvas(
+        { canvas_window(5, PanelKind::Chart, 40, 40, 500, 300), canvas_window(6, PanelKind::Tv, 600, 40, 500, 300) }));
+    w.sign_in();
+    auto const& views = w.test().platform().web_views;
+    auto const showing = [&](std::string_view url) {
+        return std::count_if(views.begin(), views.end(), [&](auto const& v) { return v->urls.front() == url; });
+    };
+    ASSERT_GE(showing("kovex://chart/index.html"), 1) << "the canvas's chart and the dock's";
+    ASSERT_EQ(showing(tv_page), 1);
+    for (auto const& view : views) {
+        auto const page = view->urls.front();
+        EXPECT_EQ(view->options.profile_folder, data.path() / "kovex-terminal" / "WebView2") << page;
+        // Whichever view's handler the shared profile keeps answers both pages and nothing else.
+        for (auto const* url : { "kovex://chart/index.html", "kovex://tv/index.html" }) {
+            auto const answer = view->request(url);
+            EXPECT_EQ(answer.status, 200) << page << " asked for " << url;
+            EXPECT_EQ(answer.content_type, "text/html; charset=utf-8") << page << " asked for " << url;
+        }
+        EXPECT_EQ(view->request("kovex://news/index.html").status, 404) << page;
+    }
 }
 
 TEST(TvWorkspace, ParkingStopsAtTheFirstEmptyEntry)

@@ -77,7 +77,12 @@ TEST(ChartWebPage, LoadsItsPageFromTheProgramsFiles)
     auto const missing = p.fake->request("kovex://chart/Index.html");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(std::string(missing.body.begin(), missing.body.end()), "not found");
-    EXPECT_EQ(p.fake->request("kovex://tv/index.html").status, 404);
+    // A profile shared with the live TV keeps one handler: the TV's host is answered from the
+    // program's TV files, any other host not at all.
+    auto const tv = p.fake->request("kovex://tv/index.html");
+    EXPECT_EQ(tv.status, 200);
+    EXPECT_EQ(tv.content_type, "text/html; charset=utf-8");
+    EXPECT_EQ(p.fake->request("kovex://news/index.html").status, 404);
     EXPECT_EQ(p.fake->options.background, gui::rgb(0x002B36));
 }
 

@@ -9,7 +9,7 @@
 
 namespace kovex::core {
 
-// Wipes the bytes of `text` and then empties it (its buffer stays, zeroed).
+// Wipes the bytes of `text`'s whole buffer and then empties it (the buffer stays, zeroed).
 void wipe_text(std::string& text);
 
 class SecretText {

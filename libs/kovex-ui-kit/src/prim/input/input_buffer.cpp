@@ -1,10 +1,13 @@
 // The guarded edit through which every user change of a field goes, and the undo history.
 #include "edit_steps.h"
 
+#include <kovex/kit/prim/input/input_layout.h>
 #include <kovex/kit/prim/input/input_state.h>
 
+#include <kovex/core/secret_text.h>
 #include <kovex/core/text.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace kovex::kit {
@@ -15,6 +18,43 @@ using namespace std::chrono_literals;
 
 // Edits of one kind less than this apart make one undo step.
 constexpr auto undo_merge_window = 1s;
+
+// Replaces the range of a private field's text so that no freed buffer keeps the text: one
+// that outgrows its buffer moves into a larger one (twice the size, as a string grows) and the
+// old buffer is wiped.
+void replace_private(std::string& text, ByteRange range, std::string_view inserted)
+{
+    auto const size = text.size() - (range.end - range.start) + inserted.size();
+    if (size > text.capacity()) {
+        std::string grown;
+        grown.reserve(std::max(size, 2 * text.capacity()));
+        grown = text;
+        core::wipe_text(text);
+        text.swap(grown);
+    }
+    text.replace(range.start, range.end - range.start, inserted);
+}
+
+// A private field's copy of its text, made for one edit, is wiped when the edit is done with it.
+class PrivateCopy {
+public:
+    PrivateCopy(std::string& text, bool wipe)
+        : m_text(text)
+        , m_wipe(wipe)
+    {
+    }
+    ~PrivateCopy()
+    {
+        if (m_wipe)
+            core::wipe_text(m_text);
+    }
+    PrivateCopy(PrivateCopy const&) = delete;
+    PrivateCopy& operator=(PrivateCopy const&) = delete;
+
+private:
+    std::string& m_text;
+    bool m_wipe;
+};
 
 } // namespace
 
@@ -60,14 +100,22 @@ void push_undo(InputState& state, TextSnapshot before, EditKind kind, gui::Insta
 void apply_edit(
     InputState& state, std::size_t start, std::size_t end, std::string_view text, EditKind kind, gui::Instant now)
 {
-    auto before = snapshot(state);
+    bool const private_text = keeps_text_private(state);
+    // A private field keeps no history, so nothing of its text is copied for one.
+    auto before = private_text ? TextSnapshot {} : snapshot(state);
     auto const range = prepared(state.text, start, end);
     auto const inserted = normalize_newlines(text, state.multi_line);
-    state.text.replace(range.start, range.end - range.start, inserted);
+    if (private_text)
+        replace_private(state.text, range, inserted);
+    else
+        state.text.replace(range.start, range.end - range.start, inserted);
     auto const caret = range.start + inserted.size();
     state.selected_range = { caret, caret };
     state.selection_reversed = false;
     state.marked_range.reset();
+    // Emptied: the last layout goes with what it held.
+    if (private_text && state.text.empty())
+        forget_input_layout(state);
     push_undo(state, std::move(before), kind, now);
 }
 
@@ -116,9 +164,14 @@ bool edit_range(InputState& state, std::size_t start, std::size_t end, std::stri
         return false;
     std::string const inserted = state.uppercase ? core::unicode_upper(text) : std::string(text);
     auto const range = prepared(state.text, start, end);
-    std::string candidate = state.text.substr(0, range.start);
-    candidate += normalize_newlines(inserted, state.multi_line);
-    candidate += std::string_view(state.text).substr(range.end);
+    auto const normalized = normalize_newlines(inserted, state.multi_line);
+    std::string candidate;
+    PrivateCopy const wiped_when_done(candidate, keeps_text_private(state));
+    // Sized at once, so that no smaller copy is let go of on the way.
+    candidate.reserve(state.text.size() - (range.end - range.start) + normalized.size());
+    candidate.append(state.text, 0, range.start);
+    candidate += normalized;
+    candidate.append(state.text, range.end);
     if (candidate == state.text && start >= end)
         return false;
     if (!candidate.empty() && state.validator && !accepts(state, candidate, cx.app())) {

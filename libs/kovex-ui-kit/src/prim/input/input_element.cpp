@@ -6,6 +6,8 @@
 #include <kovex/kit/theme/theme_palette.h>
 #include <kovex/kit/tokens/tokens.h>
 
+#include <kovex/core/secret_text.h>
+
 #include <gui/style.h>
 #include <gui/text.h>
 #include <gui/window.h>
@@ -208,21 +210,24 @@ void InputTextElement::prepaint(gui::Bounds bounds, gui::Window& window, gui::Ap
     base_run.underline.reset();
     base_run.strikethrough = false;
 
-    auto layout = std::make_shared<InputLayout>();
-    layout->text = std::make_shared<std::string const>(state.text);
+    auto layout = new_input_layout(state);
     layout->line_height = line_height;
     layout->masked = state.masked && !empty;
     layout->showing_placeholder = empty;
 
     auto& text_system = window.text_system();
     auto const font_size = window.font_size();
+    // A secret shown in the clear: the displayed strings are its characters.
+    bool const clear_secret = keeps_text_private(state) && !layout->masked && !empty;
     gui::Pixels widest = 0;
     for (auto const range : split_lines(state.text, multi_line)) {
-        auto const display = empty
+        auto display = empty
             ? state.placeholder
             : displayed_line(std::string_view(state.text).substr(range.start, range.end - range.start), layout->masked);
         auto const runs = runs_of(*layout, range, display.size(), state.marked_range, base_run);
         auto shaped = text_system.shape_line(display, font_size, runs);
+        if (clear_secret)
+            core::wipe_text(display);
         widest = std::max(widest, shaped.width());
         layout->lines.push_back(InputLine { std::move(shaped), range });
     }

@@ -2,7 +2,9 @@
 #include <kovex/kit/prim/input/input_state.h>
 
 #include <kovex/kit/prim/input/input_element.h>
+#include <kovex/kit/prim/input/input_layout.h>
 
+#include <kovex/core/secret_text.h>
 #include <kovex/core/text.h>
 
 #include <chrono>
@@ -79,6 +81,14 @@ void on_blurred(InputState& state, gui::Context<InputState>& cx)
 bool keeps_text_private(InputState const& state)
 {
     return state.masked || state.secret;
+}
+
+InputState::~InputState()
+{
+    if (!keeps_text_private(*this))
+        return;
+    core::wipe_text(text);
+    forget_input_layout(*this);
 }
 
 InputState new_input_state(gui::Window& window, gui::Context<InputState>& cx)
@@ -181,7 +191,13 @@ void end_typing_run(InputState& state)
 void set_input_text(InputState& state, std::string_view text)
 {
     end_typing_run(state);
-    state.text = normalize_newlines(text, state.multi_line);
+    // Made before the old text is wiped, which `text` may be a view of.
+    auto next = normalize_newlines(text, state.multi_line);
+    if (keeps_text_private(state)) {
+        core::wipe_text(state.text);
+        forget_input_layout(state);
+    }
+    state.text = std::move(next);
     auto const caret = state.multi_line ? 0 : state.text.size();
     state.selected_range = { caret, caret };
     state.selection_reversed = false;
@@ -202,6 +218,8 @@ void set_input_text_if_changed(InputState& state, std::string_view text, gui::Co
 
 void clear_input(InputState& state, gui::Context<InputState>& cx)
 {
+    if (keeps_text_private(state))
+        forget_input_layout(state);
     if (state.text.empty() && !state.marked_range)
         return;
     set_input_text(state, "");

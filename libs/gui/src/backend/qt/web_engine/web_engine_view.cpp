@@ -22,8 +22,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <system_error>
 
 namespace gui::qt {
 
@@ -238,6 +240,22 @@ std::map<std::string, SharedProfile>& shared_profiles()
 // The views that exist: a shared profile may go only once none does.
 int g_live_views = 0;
 
+// The profile folder made when missing and kept the user's own (0700): cookies and stored data
+// lie there. Whether it is there and private.
+bool make_private_folder(std::filesystem::path const& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error)
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
+    if (error) {
+        qWarning("web profile folder %s: %s", folder.string().c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 WebEngineView::WebEngineView(
@@ -247,7 +265,10 @@ WebEngineView::WebEngineView(
 {
     ++g_live_views;
     QWebEngineProfile* profile = nullptr;
-    if (options.profile_folder) {
+    // A folder that cannot be made private is not used: the view keeps its profile in memory.
+    if (options.profile_folder
+        && (shared_profiles().contains(options.profile_folder->string())
+            || make_private_folder(*options.profile_folder))) {
         // One profile per folder for the whole run, as the engine wants a storage place used by
         // one profile only; its scheme handlers are those of the first view that used it. It
         // goes in end_shared_profiles, before the application, as the engine wants.
@@ -255,7 +276,9 @@ WebEngineView::WebEngineView(
         if (!shared.profile) {
             shared.profile
                 = new QWebEngineProfile(QStringLiteral("kovex-") + QString::number(shared_profiles().size()));
+            // The stored data and the cache both in the folder, none of it elsewhere.
             shared.profile->setPersistentStoragePath(QString::fromStdString(options.profile_folder->string()));
+            shared.profile->setCachePath(QString::fromStdString((*options.profile_folder / "Cache").string()));
         }
         profile = shared.profile;
         if (!options.scheme.empty() && !shared.schemes.contains(options.scheme)) {

@@ -33,10 +33,14 @@ struct PageWebViewSpec {
     // Where web addresses the page opens in a new window go; none: the desktop's opener.
     UrlOpener open_url;
     kit::ThemePreset preset { kit::ThemePreset::Dark };
+    // Where the engine keeps the profile; none: in memory, for this view alone.
     std::optional<std::filesystem::path> profile_folder;
 };
 
-// Requests of `host` answered from the server, anything else 404 "not found".
+// The scheme's handler of a view whose page is under `host`. Web views that share a profile
+// share its one handler, the first view's, so each answers both pages' hosts: `host` from
+// `assets`, the other page's ("chart", "tv") from the program's own files, anything else 404
+// "not found".
 gui::WebSchemeHandler page_scheme_handler(std::string host, std::shared_ptr<AssetServer const> assets);
 
 // The web view over `window`, the web engine's environment prepared before the first one; none

@@ -89,7 +89,4 @@ bool route_web_chart_response(WebChartView& view, net::event::ChartHttpResponse 
 void restore_chart_settings(ChartInitState& settings, storage::ChartPrefs const& saved);
 void store_chart_settings(storage::ChartPrefs& saved, ChartInitState const& settings);
 
-// The page's files from the program's assets, loaded once.
-std::shared_ptr<AssetServer const> program_chart_assets();
-
 } // namespace kovex::features::web_chart

@@ -5,6 +5,7 @@
 #include <kovex/kit/theme/theme_palette.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,11 @@ inline constexpr std::string_view page_scheme = "kovex";
 // Applies web_engine_environment to the process and registers the pages' scheme, which the
 // engine learns when it starts; called once, before the first web view is made.
 void prepare_web_engine_environment();
+
+// The one profile folder of every web view (cookies, storage and cache of both pages, kept
+// across runs): "WebView2" in the user's local data folder; none when that folder cannot be
+// found, and the engine keeps the profile in memory.
+std::optional<std::filesystem::path> webview_profile_folder();
 
 // A preset's page background, 0xRRGGBB.
 std::uint32_t webview_background_rgb(kit::ThemePreset preset);

@@ -32,6 +32,13 @@ struct InputLayout {
     bool showing_placeholder { false };
 };
 
+// A new layout of the state's text. Where the field keeps its text private, the layout's text
+// and lines are wiped where they lie once nothing holds them any more.
+std::shared_ptr<InputLayout> new_input_layout(InputState const& state);
+// Wipes what the state's last layout holds of the text, where it lies (also for anyone who
+// still shares it), and drops the layout. For a field that keeps its text private.
+void forget_input_layout(InputState& state);
+
 // A password's bullet, shown once per character.
 inline constexpr std::string_view mask_bullet = "\xE2\x80\xA2";
 

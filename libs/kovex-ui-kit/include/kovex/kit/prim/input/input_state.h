@@ -81,6 +81,13 @@ bool keeps_text_private(InputState const& state);
 struct InputState {
     using Event = InputEvent;
 
+    InputState() = default;
+    InputState(InputState&&) = default;
+    InputState& operator=(InputState&&) = default;
+    // A field that keeps its text private wipes it, and what its last layout holds of it, as it
+    // goes.
+    ~InputState();
+
     std::string text;
     ByteRange selected_range;
     // The caret (head) is at the start of the selection when set, at its end otherwise.
@@ -151,7 +158,8 @@ void end_typing_run(InputState& state);
 // Programmatic changes: no event, no validator, no upper-casing, no undo step; each ends the
 // typing run.
 // The caret goes to the end of a single-line field and to 0 in a multi-line one; both histories
-// are emptied. Callers notify.
+// are emptied. A field that keeps its text private wipes the text it held where it lay and
+// drops its last layout (wiping what that holds of the text). Callers notify.
 void set_input_text(InputState& state, std::string_view text);
 void set_input_text_if_changed(InputState& state, std::string_view text, gui::Context<InputState>& cx);
 void clear_input(InputState& state, gui::Context<InputState>& cx);
