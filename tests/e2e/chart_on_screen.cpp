@@ -2,6 +2,8 @@
 #include "chart_on_screen.h"
 
 #include <kovex/kit/theme/theme_palette.h>
+#include <kovex/storage/prefs/prefs_accessors.h>
+#include <kovex/storage/prefs/prefs_record.h>
 
 #include <QColor>
 #include <QImage>
@@ -9,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -73,6 +77,16 @@ int changed_pixels(QImage const& before, QImage const& after, WindowGeometry con
         }))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "candle pixels: " << drawn.up << " up, " << drawn.down << " down";
+}
+
+void choose_web_chart(TerminalDesktop const& desktop)
+{
+    auto const folder = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal";
+    std::filesystem::create_directories(folder);
+    storage::Prefs prefs;
+    prefs.appearance.chart_renderer
+        = std::string(storage::enum_name(storage::ChartRenderer::Web, storage::chart_renderer_names));
+    std::ofstream(folder / "prefs.json") << storage::write_prefs_json(prefs);
 }
 
 ::testing::AssertionResult choose_in_title_bar_search(

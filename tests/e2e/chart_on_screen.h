@@ -30,6 +30,9 @@ int changed_pixels(QImage const& before, QImage const& after, WindowGeometry con
 ::testing::AssertionResult candles_drawn(
     TerminalDesktop const& desktop, WindowGeometry const& area, std::filesystem::path const& png);
 
+// Writes prefs.json with the web chart as the chart renderer, before the first start.
+void choose_web_chart(TerminalDesktop const& desktop);
+
 // Chooses `symbol` in the title bar's search, which moves the main chart and the widgets linked to
 // it: Ctrl+L until the search says it has the focus, then the symbol typed and Enter.
 ::testing::AssertionResult choose_in_title_bar_search(

@@ -9,9 +9,6 @@
 #include "sandbox_book.h"
 #include "terminal_desktop.h"
 
-#include <kovex/storage/prefs/prefs_accessors.h>
-#include <kovex/storage/prefs/prefs_record.h>
-
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -20,7 +17,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -33,17 +29,6 @@ namespace kovex::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// prefs.json with the web chart as the renderer, before the first start.
-void choose_web_chart(TerminalDesktop const& desktop)
-{
-    auto const folder = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal";
-    std::filesystem::create_directories(folder);
-    storage::Prefs prefs;
-    prefs.appearance.chart_renderer
-        = std::string(storage::enum_name(storage::ChartRenderer::Web, storage::chart_renderer_names));
-    std::ofstream(folder / "prefs.json") << storage::write_prefs_json(prefs);
-}
 
 // The id of the first history request of `symbol` (of any symbol when empty) the page made
 // through the program, as the terminal logs it.

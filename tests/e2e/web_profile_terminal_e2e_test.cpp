@@ -2,13 +2,12 @@
 // renderer and the live TV in the layout, the signed-in workspace opens the chart page and the
 // live-TV page in one run, each loading through the one handler of the shared profile, whose
 // folder, "WebView2" in the user's local data folder, is there and the user's own (0700).
+#include "chart_on_screen.h"
 #include "child_process.h"
 #include "demo_sign_in.h"
 #include "terminal_desktop.h"
 
 #include <kovex/core/workspace/dock_layout.h>
-#include <kovex/storage/prefs/prefs_accessors.h>
-#include <kovex/storage/prefs/prefs_record.h>
 #include <kovex/storage/workspace/dock_layout_json.h>
 
 #include <gtest/gtest.h>
@@ -32,12 +31,8 @@ using namespace std::chrono_literals;
 // bottom right one, and the web chart as the renderer, written before the first start.
 void choose_web_chart_beside_the_tv(TerminalDesktop const& desktop)
 {
+    choose_web_chart(desktop);
     auto const folder = std::filesystem::path(desktop.environment().at("XDG_CONFIG_HOME")) / "kovex-terminal";
-    std::filesystem::create_directories(folder);
-    storage::Prefs prefs;
-    prefs.appearance.chart_renderer
-        = std::string(storage::enum_name(storage::ChartRenderer::Web, storage::chart_renderer_names));
-    std::ofstream(folder / "prefs.json") << storage::write_prefs_json(prefs);
 
     auto layout = core::default_dock_layout();
     auto const tv = core::TabId { core::PanelKind::Tv, 0 };
