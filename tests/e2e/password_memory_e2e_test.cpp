@@ -38,6 +38,10 @@ struct Mapping {
     std::string name; // the file or "[heap]", "[stack]"; empty for anonymous memory
 };
 
+// No allocation of the program lies in a readable mapping this large: such a range is address
+// space a sanitizer reserves for its shadow, terabytes of it, which would take hours to read.
+constexpr std::uintptr_t largest_mapping_read = std::uintptr_t { 64 } << 30;
+
 // The process's mappings that may be read, from /proc/PID/maps.
 std::vector<Mapping> readable_mappings(pid_t pid)
 {
@@ -52,8 +56,10 @@ std::vector<Mapping> readable_mappings(pid_t pid)
         auto const dash = range.find('-');
         if (dash == std::string::npos || permissions.empty() || permissions[0] != 'r' || name == "[vvar]")
             continue;
-        found.push_back({ std::stoull(range.substr(0, dash), nullptr, 16),
-            std::stoull(range.substr(dash + 1), nullptr, 16), name });
+        Mapping const mapping { std::stoull(range.substr(0, dash), nullptr, 16),
+            std::stoull(range.substr(dash + 1), nullptr, 16), name };
+        if (mapping.end - mapping.start <= largest_mapping_read)
+            found.push_back(mapping);
     }
     return found;
 }
