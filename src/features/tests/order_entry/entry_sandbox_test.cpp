@@ -46,6 +46,20 @@ struct EntryRun {
     } };
     gui::Entity<OrderEntryView> view;
 
+    // A window of `width` × 1400 px with the interface's faces that draws the entry once started.
+    gui::Window& draw_panel(float width)
+    {
+        kit::testing::load_fonts_and_icons(run.test);
+        auto& panel = run.test.draw({ width, 1400 }, [this] {
+            auto root = gui::div().size_full().font_family("Inter");
+            if (view)
+                root.child(gui::AnyView(view));
+            return gui::AnyElement(std::move(root));
+        });
+        panel.set_rem_size(kit::root_rem_size(1));
+        return panel;
+    }
+
     ::testing::AssertionResult start(gui::Window& window)
     {
         if (auto signed_in = run.sign_in(); !signed_in)
@@ -132,14 +146,7 @@ TEST(EntrySandbox, ABlastAllOfThreeRowsPlacesThreeOrdersOnceEach)
 TEST(EntrySandbox, TheReviewsResultingBuyingPowerMovesByTheSandboxsEffect)
 {
     EntryRun entry;
-    kit::testing::load_fonts_and_icons(entry.run.test);
-    auto& panel = entry.run.test.draw({ 800, 1400 }, [&] {
-        auto root = gui::div().size_full().font_family("Inter");
-        if (entry.view)
-            root.child(gui::AnyView(entry.view));
-        return gui::AnyElement(std::move(root));
-    });
-    panel.set_rem_size(kit::root_rem_size(1));
+    auto& panel = entry.draw_panel(800);
     ASSERT_TRUE(entry.start(panel));
     auto& run = entry.run;
     auto const& balances = run.read().balance_store;
@@ -182,14 +189,7 @@ TEST(EntrySandbox, TheReviewsResultingBuyingPowerMovesByTheSandboxsEffect)
 TEST(EntrySandbox, ARowBeyondTheBuyingPowerIsReviewedWithTheBrokersRefusal)
 {
     EntryRun entry;
-    kit::testing::load_fonts_and_icons(entry.run.test);
-    auto& panel = entry.run.test.draw({ 1200, 1400 }, [&] {
-        auto root = gui::div().size_full().font_family("Inter");
-        if (entry.view)
-            root.child(gui::AnyView(entry.view));
-        return gui::AnyElement(std::move(root));
-    });
-    panel.set_rem_size(kit::root_rem_size(1));
+    auto& panel = entry.draw_panel(1200);
     ASSERT_TRUE(entry.start(panel));
     auto& run = entry.run;
     auto& app = run.test.app();
